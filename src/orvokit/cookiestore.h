@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
+#include <QObject>
+#include <QUrl>
+
+// The one cookie store of the process. Every CHttpClient reads and writes it, and the page host mirrors it
+// with the web engine's store in both directions, so the embedded page is signed in by the program's login
+// and GetCookie(url) answers what a browser would send to that address.
+class CookieStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CookieStore(QObject *parent = nullptr);
+
+    // Takes the Set-Cookie header values of a reply from `url` (domain and path defaulted and checked as a
+    // browser does; an expired cookie removes its match).
+    void SetCookiesFromReply(const QUrl &url, const QList<QByteArray> &setCookieValues);
+    // "name=value; name2=value2" a browser would send to `url` (domain, path, secure and expiry applied;
+    // longer paths first). Empty when none applies.
+    QByteArray CookieHeaderFor(const QUrl &url) const;
+
+    QList<QNetworkCookie> AllCookies() const;
+    // Inserts or replaces (same name, domain and path). Emits cookieAdded unless `quiet`.
+    void Insert(const QNetworkCookie &cookie, bool quiet = false);
+    // Removes the match. Emits cookieRemoved unless `quiet`.
+    void Remove(const QNetworkCookie &cookie, bool quiet = false);
+    void Clear();
+
+Q_SIGNALS:
+    void cookieAdded(const QNetworkCookie &cookie);
+    void cookieRemoved(const QNetworkCookie &cookie);
+
+private:
+    QList<QNetworkCookie> m_cookies;
+};

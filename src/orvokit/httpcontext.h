@@ -1,0 +1,32 @@
+#pragma once
+
+#include "orvokit/cookiestore.h"
+
+#include <QByteArray>
+#include <QString>
+
+// What every request of the process shares: the cookie store and the network options (time-outs, the extra
+// CA file, the system code page). Owned by the application and passed to whoever makes requests.
+struct HttpOptions
+{
+    int connectTimeoutMs = 10000;
+    int totalTimeoutMs = 30000;
+    QString caFile;                      // PEM file trusted in addition to the system's; TLS is always verified
+    QByteArray systemCodePage = "UTF-8"; // iconv name of the "system code page" (ReadAll code page 0)
+    QByteArray userAgent = "Orvoplan";
+};
+
+class HttpContext
+{
+public:
+    explicit HttpContext(HttpOptions options = {}) : m_options(std::move(options)) {}
+
+    CookieStore &Cookies() { return m_cookies; }
+    const CookieStore &Cookies() const { return m_cookies; }
+    const HttpOptions &Options() const { return m_options; }
+    void SetOptions(const HttpOptions &options) { m_options = options; }
+
+private:
+    CookieStore m_cookies;
+    HttpOptions m_options;
+};

@@ -1,0 +1,97 @@
+#include "service/hostroles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestHostRoles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void defaultsPointAtTheLocalService();
+    void loadReadsRolesAndOptions();
+    void malformedLinesAreSkippedWithWarnings();
+    void saveThenLoadRoundTrip();
+    void locateOrder();
+};
+
+void TestHostRoles::defaultsPointAtTheLocalService()
+{
+    const HostRoles hosts;
+    QCOMPARE(hosts.Root(HostRole::CalendarHost), QStringLiteral("http://127.0.0.1:18080"));
+    QCOMPARE(hosts.Root(HostRole::SecureLoginHost), QStringLiteral("https://127.0.0.1:18443"));
+    QCOMPARE(hosts.Url(HostRole::JoinHost, QStringLiteral("/joininorvo/intro.join"), QStringLiteral("https")),
+             QStringLiteral("https://127.0.0.1:18080/joininorvo/intro.join"));
+}
+
+void TestHostRoles::loadReadsRolesAndOptions()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("hosts.conf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("# comment\nCalendarHost = http://calendar.example:8081/\nCAFile = ca.pem\n"
+            "ConnectTimeout = 3\nTotalTimeout = 7\nSystemCodePage = CP949\n");
+    f.close();
+    HostRoles hosts;
+    QStringList warnings;
+    QVERIFY(hosts.Load(f.fileName(), &warnings));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    QCOMPARE(hosts.Root(HostRole::CalendarHost), QStringLiteral("http://calendar.example:8081"));
+    QCOMPARE(hosts.Root(HostRole::MailHost), QStringLiteral("http://127.0.0.1:18080"));
+    QCOMPARE(hosts.Options().caFile, dir.filePath(QStringLiteral("ca.pem")));
+    QCOMPARE(hosts.Options().connectTimeoutMs, 3000);
+    QCOMPARE(hosts.Options().totalTimeoutMs, 7000);
+    QCOMPARE(hosts.Options().systemCodePage, QByteArray("CP949"));
+}
+
+void TestHostRoles::malformedLinesAreSkippedWithWarnings()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("hosts.conf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("CalendarHost = ftp://x\nMailHost = http://mail.example/path\nno equals here\nBogus = 1\n"
+            "ConnectTimeout = -4\n");
+    f.close();
+    HostRoles hosts;
+    QStringList warnings;
+    QVERIFY(hosts.Load(f.fileName(), &warnings));
+    QCOMPARE(warnings.size(), 5);
+    QCOMPARE(hosts.Root(HostRole::CalendarHost), HostRoles().Root(HostRole::CalendarHost));
+    QCOMPARE(hosts.Root(HostRole::MailHost), HostRoles().Root(HostRole::MailHost));
+    QCOMPARE(hosts.Options().connectTimeoutMs, 10000);
+    QVERIFY(!hosts.Load(dir.filePath(QStringLiteral("missing.conf"))));
+}
+
+void TestHostRoles::saveThenLoadRoundTrip()
+{
+    QTemporaryDir dir;
+    HostRoles hosts;
+    hosts.SetBase(HostRole::PortalHost, QUrl(QStringLiteral("http://portal.example:9000")));
+    hosts.Options().caFile = dir.filePath(QStringLiteral("ca.pem"));
+    const QString path = dir.filePath(QStringLiteral("hosts.conf"));
+    QVERIFY(hosts.Save(path));
+    HostRoles back;
+    QVERIFY(back.Load(path));
+    for (int i = 0; i < kHostRoleCount; ++i)
+        QCOMPARE(back.Root(HostRole(i)), hosts.Root(HostRole(i)));
+    QCOMPARE(back.Options().caFile, hosts.Options().caFile);
+}
+
+void TestHostRoles::locateOrder()
+{
+    QTemporaryDir config, program;
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Orvo")));
+    const QString user = config.filePath(QStringLiteral("Orvo/hosts.conf"));
+    const QString beside = program.filePath(QStringLiteral("hosts.conf"));
+    qunsetenv("ORVOPLAN_HOSTS");
+    QCOMPARE(HostRoles::Locate(config.path(), program.path()), QString());
+    QVERIFY(HostRoles().Save(beside));
+    QCOMPARE(HostRoles::Locate(config.path(), program.path()), beside);
+    QVERIFY(HostRoles().Save(user));
+    QCOMPARE(HostRoles::Locate(config.path(), program.path()), user);
+    qputenv("ORVOPLAN_HOSTS", beside.toUtf8());
+    QCOMPARE(HostRoles::Locate(config.path(), program.path()), beside);
+    qunsetenv("ORVOPLAN_HOSTS");
+}
+
+QTEST_GUILESS_MAIN(TestHostRoles)
+#include "tst_hostroles.moc"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class SettingsStore;
+
+// The saved accounts under the settings key: the id saved last (UserID), its protected password (UserPW)
+// with the time value of its key text (LastLogin), and the five most recently used ids UserID_1..UserID_5,
+// newest first.
+class SavedAccounts
+{
+public:
+    static constexpr int kRecentCount = 5;
+
+    struct Loaded
+    {
+        bool present = false; // false when no id or no protected password is stored: show nothing
+        QString userId;
+        QString password;      // unprotected; garbled or empty when the stored text cannot be read
+        QStringList recentIds; // the non-empty UserID_n values in order
+    };
+
+    // `now` answers the seconds since 1970; its low 32 bits become LastLogin.
+    SavedAccounts(SettingsStore &store, std::function<qint64()> now);
+
+    Loaded Load() const;
+    // Protects and stores `password` for `id` and moves `id` to the front of the recent ids (unchanged when
+    // `id` is the id saved last). False when either is empty or the password cannot be protected.
+    bool Save(const QString &id, const QString &password);
+
+    static QString RecentName(int i); // "UserID_%1d"
+
+private:
+    SettingsStore &m_store;
+    std::function<qint64()> m_now;
+};

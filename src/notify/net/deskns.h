@@ -1,0 +1,56 @@
+#pragma once
+
+#include "notify/net/basesocketex.h"
+
+#include <QString>
+
+class DeskNSHost;
+
+// The connection to the notification server while the user is signed in: announces the user (ENT with
+// the sign-in cookie string), learns the mail server, receives new-mail notices, reconnects by itself when
+// the connection fails or drops, and signs off with OUT.
+class CDeskNS : public CBaseSocketEx
+{
+    Q_OBJECT
+public:
+    enum TimerId : int { kReconnectTimer = 531 };
+    // Total time-out of one two-attempt connect.
+    static constexpr int kConnectTimeoutMs = 10000;
+    // Reconnect waits are retry x this: 6 s, 12 s, 18 s, then the connection is given up.
+    static constexpr int kReconnectStepMs = 6000;
+    static constexpr int kCounterPeriodMs = 600000;
+
+    CDeskNS(DeskNSHost &owner, TimerDriver &timers, QObject *parent = nullptr,
+            int fallbackPort = kFallbackPort);
+    ~CDeskNS() override;
+
+    // The sign-in token sent with ENT: the session's cookie string.
+    void SetToken(const QString &cookieString) { m_token = cookieString; }
+    // Connects to the dotted IPv4 `host`; `timeoutMs` is not used (the two-attempt rule has its own).
+    bool Connect(const QString &host, int port, int timeoutMs = 1000);
+    // Stops the counter timer, tells the mail server, and sends "OUT\r\n". Callers close the socket after.
+    void SignOff();
+
+    int Sequence() const { return m_sequence; }
+    int Retry() const { return m_retry; }
+
+    // The ENT line for `sequence` and `token` (blanks in the token become "%20").
+    static QByteArray MakeEntLine(int sequence, const QString &token);
+
+protected:
+    bool OnConnect() override;
+    void OnConnectFailed(int error) override;
+    bool OnPacket(const QByteArray &packet) override;
+    void OnReceiveError(int error) override;
+    void OnClose(int error) override;
+    bool ExtractPacket(const QByteArray &buffer, QByteArray &out) override;
+    void OnTimer(int id) override;
+
+private:
+    DeskNSHost &m_owner;
+    QString m_token;
+    QString m_host;
+    int m_port = 0;
+    int m_sequence = 0;
+    int m_retry = 0;
+};

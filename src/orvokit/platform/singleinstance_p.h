@@ -1,0 +1,21 @@
+#pragma once
+
+#include "orvokit/platform/singleinstance.h"
+
+// What differs between platforms: where the claim lives, how it is held and who may talk to the socket.
+struct SingleInstance::Platform
+{
+    virtual ~Platform() = default;
+    // Takes the user's claim; false when another copy holds it.
+    virtual bool Claim() = 0;
+};
+
+namespace SingleInstancePlatform {
+std::unique_ptr<SingleInstance::Platform> Create(const QString &name, const QString &dir);
+// The user's own folder for the claim and the socket.
+QString DefaultDir();
+// The per-user name of the claim.
+QString DefaultName();
+// Whether the process at the other end of a connected local socket runs as this user.
+bool PeerIsSameUser(qintptr socketDescriptor);
+} // namespace SingleInstancePlatform

@@ -10,7 +10,7 @@ class FullScreenProbe
 public:
     virtual ~FullScreenProbe() = default;
     // True when the foreground window is visible, belongs to another program, is not the desktop, and its
-    // client area covers all of `monitor` (the geometry, in screen coordinates, of the monitor that holds
+    // client area covers all of `monitor` (the geometry, in native screen pixels, of the monitor that holds
     // the main window). False when there is none or the platform cannot tell.
     virtual bool ForegroundCoversMonitor(const QRect &monitor) const = 0;
 };

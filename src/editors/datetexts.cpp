@@ -1,0 +1,1 @@
+#include "editors/datetexts.h"

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The editors' date and time boxes: dates are shown as "%4d년 %02d월 %02d일" and times as "%02d시 %02d분"
+// beside a separate half-of-day box ("오전", "오후"). Reading a box back removes the blanks and unit words,
+// as the editors always have, so a date typed without blanks still reads.
+namespace DateTexts {
+
+inline constexpr int kMinYear = 1;
+inline constexpr int kMaxYear = 4000;
+
+// What a date box holds once its unit words are gone. The fields are range-checked (year 1..4000, month
+// 1..12, day 1..31) but not checked against the month, so 2009년 02월 31일 reads; ToDate() says whether
+// it is a real day.
+struct DateParts
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QDate ToDate() const { return QDate(year, month, day); }
+};
+
+// A time box read back: hour 0..11 (12시 reads as 0, the half-of-day box decides the rest), minute 0..59.
+struct TimeParts
+{
+    int hour = 0;
+    int minute = 0;
+};
+
+QString FormatDate(int year, int month, int day); // "%4d년 %02d월 %02d일"
+QString FormatDate(const QDate &date);
+QString FormatTime(int hour, int minute); // "%02d시 %02d분"
+// A compact YYYYMMDD (the page bridge's preset date) shown as "%s년 %s월 %s일" of its characters 0-3, 4-5
+// and 6-7, as the editor opens with it.
+QString FormatCompactDate(const QString &yyyymmdd);
+
+// Year = characters 0-3 of the text without blanks and unit words, month = the two characters after the
+// first blank of the original text, day = its last two characters; empty when a field is out of range.
+std::optional<DateParts> ReadDate(const QString &text);
+// A date box that reads and names a real day.
+std::optional<QDate> ReadValidDate(const QString &text);
+// Blanks removed; the text must hold "시" and then "분"; hour 1..12 before "시", minute 0..59 between.
+std::optional<TimeParts> ReadTime(const QString &text);
+
+// 24-hour clock value of a time box together with its half-of-day box.
+int HourOfDay(const TimeParts &time, bool afternoon);
+// The moment a date box, a half box and a time box describe together; empty when either box does not read.
+std::optional<QDateTime> ReadDateTime(const QString &dateText, bool afternoon, const QString &timeText);
+
+// Outcome of an edit of one of the two date boxes.
+enum class DateEdit {
+    Ignored,  // the box is empty: nothing happens
+    Invalid,  // the box does not read: the editor warns "날짜의 형식이 잘못되었습니다."
+    Accepted, // read; the other box may have been rewritten
+};
+
+// The start and end date boxes of an editor.
+struct DateRange
+{
+    QString start;
+    QString end;
+};
+
+// The start box changed: an empty end box takes the start; an end box that does not read counts as
+// `today`; when the start is not before the end, the end box takes the start date.
+DateEdit ApplyStartDateRule(DateRange &dates, const QDate &today);
+// The end box changed: when the end lies before the start, the start box takes the end date. A start box
+// that does not read counts as `today`.
+DateEdit ApplyEndDateRule(DateRange &dates, const QDate &today);
+
+} // namespace DateTexts

@@ -1,0 +1,1 @@
+#include "notify/net/packet.h"

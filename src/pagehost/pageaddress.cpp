@@ -1,0 +1,1 @@
+#include "pagehost/pageaddress.h"

@@ -33,6 +33,8 @@ public:
 
     // Prepares a request; false for an unknown verb or a URL that is not absolute http(s).
     bool Open(const QString &verb, const QString &url, quint32 flags);
+    // Shorter time-outs than the context's for this request (the usage logger); not negative.
+    void SetTimeouts(int connectTimeoutMs, int totalTimeoutMs);
     // Performs the request. `headers` are "Name: value" lines separated by CRLF (or one line without it).
     // False when the request could not be made or no reply arrived within the time-outs.
     bool Send(const QByteArray &headers = {}, const QByteArray &body = {});

@@ -1,0 +1,156 @@
+#include "orvokit/cookiestore.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+
+#include <algorithm>
+
+namespace {
+
+// A cookie whose domain has no leading dot is host-only: it goes back to that host alone. One set with a
+// Domain attribute carries the dot and also goes to the subdomains (QNetworkCookie::normalize's rule).
+bool DomainMatches(const QString &cookieDomain, const QString &host)
+{
+    if (cookieDomain.startsWith(QLatin1Char('.'))) {
+        const QString bare = cookieDomain.mid(1);
+        return host.compare(bare, Qt::CaseInsensitive) == 0 ||
+               host.endsWith(cookieDomain, Qt::CaseInsensitive);
+    }
+    return host.compare(cookieDomain, Qt::CaseInsensitive) == 0;
+}
+
+bool PathMatches(const QString &cookiePath, const QString &requestPath)
+{
+    const QString path = requestPath.isEmpty() ? QStringLiteral("/") : requestPath;
+    if (cookiePath.isEmpty() || cookiePath == path)
+        return true;
+    if (!path.startsWith(cookiePath))
+        return false;
+    return cookiePath.endsWith(QLatin1Char('/')) || path.at(cookiePath.size()) == QLatin1Char('/');
+}
+
+bool IsExpired(const QNetworkCookie &cookie, const QDateTime &now)
+{
+    return !cookie.isSessionCookie() && cookie.expirationDate() <= now;
+}
+
+// The reply's host may set a cookie for itself or, when it is a name (not an address), for a parent domain
+// that is not a bare top-level name.
+bool MaySet(const QNetworkCookie &cookie, const QString &host)
+{
+    const QString domain = cookie.domain();
+    if (!domain.startsWith(QLatin1Char('.')))
+        return domain.compare(host, Qt::CaseInsensitive) == 0;
+    if (!QHostAddress(host).isNull())
+        return domain.mid(1).compare(host, Qt::CaseInsensitive) == 0;
+    if (!domain.mid(1).contains(QLatin1Char('.')))
+        return false;
+    return DomainMatches(domain, host);
+}
+
+// The default path: the request path up to (not including) its last '/', or "/".
+QString DefaultPath(const QUrl &url)
+{
+    const QString path = url.path();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+} // namespace
+
+CookieStore::CookieStore(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CookieStore::SetCookiesFromReply(const QUrl &url, const QList<QByteArray> &setCookieValues)
+{
+    const QString host = url.host();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QByteArray &value : setCookieValues) {
+        for (QNetworkCookie cookie : QNetworkCookie::parseCookies(value)) {
+            if (cookie.name().isEmpty())
+                continue;
+            if (cookie.path().isEmpty() || !cookie.path().startsWith(QLatin1Char('/')))
+                cookie.setPath(DefaultPath(url));
+            if (cookie.domain().isEmpty())
+                cookie.setDomain(host);
+            else if (!cookie.domain().startsWith(QLatin1Char('.')))
+                cookie.setDomain(QLatin1Char('.') + cookie.domain());
+            if (!MaySet(cookie, host))
+                continue;
+            if (IsExpired(cookie, now))
+                Remove(cookie);
+            else
+                Insert(cookie);
+        }
+    }
+}
+
+QByteArray CookieStore::CookieHeaderFor(const QUrl &url) const
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    const bool secure = url.scheme() == QLatin1String("https");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<const QNetworkCookie *> matching;
+    for (const QNetworkCookie &cookie : m_cookies) {
+        if ((cookie.isSecure() && !secure) || IsExpired(cookie, now))
+            continue;
+        if (DomainMatches(cookie.domain(), url.host()) && PathMatches(cookie.path(), url.path()))
+            matching.append(&cookie);
+    }
+    // Longer paths first; among equal paths the older cookie first (stable sort keeps insertion order).
+    std::stable_sort(matching.begin(), matching.end(), [](const QNetworkCookie *a, const QNetworkCookie *b) {
+        return a->path().size() > b->path().size();
+    });
+    QByteArray header;
+    for (const QNetworkCookie *cookie : matching) {
+        if (!header.isEmpty())
+            header += "; ";
+        header += cookie->name() + '=' + cookie->value();
+    }
+    return header;
+}
+
+QList<QNetworkCookie> CookieStore::AllCookies() const
+{
+    return m_cookies;
+}
+
+void CookieStore::Insert(const QNetworkCookie &cookie, bool quiet)
+{
+    const auto same = std::find_if(m_cookies.begin(), m_cookies.end(),
+                                   [&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
+    if (same != m_cookies.end()) {
+        if (*same == cookie)
+            return; // nothing changed: no signal, so two mirrored stores do not echo forever
+        *same = cookie;
+    } else {
+        m_cookies.append(cookie);
+    }
+    if (!quiet)
+        Q_EMIT cookieAdded(cookie);
+}
+
+void CookieStore::Remove(const QNetworkCookie &cookie, bool quiet)
+{
+    const auto same = std::find_if(m_cookies.begin(), m_cookies.end(),
+                                   [&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
+    if (same == m_cookies.end())
+        return;
+    const QNetworkCookie removed = *same;
+    m_cookies.erase(same);
+    if (!quiet)
+        Q_EMIT cookieRemoved(removed);
+}
+
+void CookieStore::Clear()
+{
+    const QList<QNetworkCookie> all = m_cookies;
+    m_cookies.clear();
+    for (const QNetworkCookie &cookie : all)
+        Q_EMIT cookieRemoved(cookie);
+}

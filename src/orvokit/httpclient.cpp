@@ -1,0 +1,334 @@
+#include "orvokit/httpclient.h"
+
+#include "orvokit/codepage.h"
+#include "orvokit/httpcontext.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+
+#include <curl/curl.h>
+
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+void EnsureCurlGlobalInit()
+{
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    Q_UNUSED(done);
+}
+
+// The system's CA bundle with the extra CA file appended: libcurl's CAINFO replaces the bundle, and the
+// hosts file's CA must be trusted in addition to the system's, not instead of it. Built once per file.
+const QByteArray &CombinedCaBundle(CURL *curl, const QString &caFile)
+{
+    static QHash<QString, QByteArray> cache;
+    auto it = cache.find(caFile);
+    if (it != cache.end())
+        return *it;
+    QByteArray bundle;
+    char *systemBundle = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle) {
+        QFile system(QString::fromLocal8Bit(systemBundle));
+        if (system.open(QIODevice::ReadOnly))
+            bundle = system.readAll() + '\n';
+    }
+    QFile extra(caFile);
+    if (extra.open(QIODevice::ReadOnly))
+        bundle += extra.readAll();
+    return *cache.insert(caFile, bundle);
+}
+
+bool IsRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
+struct CHttpClient::Private
+{
+    explicit Private(HttpContext &c)
+        : context(c)
+    {
+    }
+
+    HttpContext &context;
+    CURL *curl = nullptr;
+    QByteArray verb;
+    QUrl url;
+    quint32 flags = 0;
+    bool opened = false;
+    int connectTimeoutMs = -1; // -1: the context's
+    int totalTimeoutMs = -1;
+
+    long status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers; // of the final reply
+    QByteArray body;
+    QUrl effectiveUrl;
+    QString error;
+
+    static size_t OnBody(char *data, size_t size, size_t count, void *self)
+    {
+        static_cast<Private *>(self)->body.append(data, qsizetype(size * count));
+        return size * count;
+    }
+
+    static size_t OnHeader(char *data, size_t size, size_t count, void *self)
+    {
+        auto *d = static_cast<Private *>(self);
+        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+        // A new status line (after "100 Continue" or the like) starts a new header block.
+        if (line.startsWith("HTTP/")) {
+            d->headers.clear();
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            d->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        return size * count;
+    }
+
+    QList<QByteArray> HeaderValues(const QByteArray &name) const
+    {
+        QList<QByteArray> values;
+        for (const auto &h : headers) {
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+                values.append(h.second);
+        }
+        return values;
+    }
+
+    // One exchange with the server, without following a redirect.
+    bool Perform(const QByteArray &method, const QUrl &target, const QList<QByteArray> &headerLines,
+                 const QByteArray *requestBody, qint64 remainingMs);
+};
+
+bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
+                                   const QList<QByteArray> &headerLines, const QByteArray *requestBody,
+                                   qint64 remainingMs)
+{
+    const HttpOptions &options = context.Options();
+    const qint64 connectMs = connectTimeoutMs >= 0 ? connectTimeoutMs : options.connectTimeoutMs;
+    curl_easy_reset(curl);
+    headers.clear();
+    body.clear();
+    status = 0;
+
+    const QByteArray urlBytes = target.toEncoded();
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION,
+                     0L); // redirects are followed here, so cookies apply per hop
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     long(std::max<qint64>(1, std::min<qint64>(connectMs, remainingMs))));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, remainingMs)));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.isEmpty()) {
+        const QByteArray &bundle = CombinedCaBundle(curl, options.caFile);
+        curl_blob blob{const_cast<char *>(bundle.constData()), size_t(bundle.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.constData());
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""); // whatever libcurl can decode
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Private::OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Private::OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+
+    if (method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else {
+        if (method != "POST")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        static const char kEmpty[] = "";
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         curl_off_t(requestBody ? requestBody->size() : 0));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody ? requestBody->constData() : kEmpty);
+    }
+
+    curl_slist *list = nullptr;
+    for (const QByteArray &line : headerLines)
+        list = curl_slist_append(list, line.constData());
+    // The server answers at once; waiting for "100 Continue" only adds a second to every POST.
+    list = curl_slist_append(list, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+
+    const QByteArray cookies = context.Cookies().CookieHeaderFor(target);
+    if (!cookies.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_COOKIE, cookies.constData());
+
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_slist_free_all(list);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+
+    if (rc != CURLE_OK) {
+        error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        headers.clear();
+        body.clear();
+        return false;
+    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    effectiveUrl = target;
+    context.Cookies().SetCookiesFromReply(target, HeaderValues("Set-Cookie"));
+    return true;
+}
+
+CHttpClient::CHttpClient(HttpContext &context)
+    : d(std::make_unique<Private>(context))
+{
+    EnsureCurlGlobalInit();
+}
+
+CHttpClient::~CHttpClient()
+{
+    Close();
+}
+
+bool CHttpClient::Open(const QString &verb, const QString &url, quint32 flags)
+{
+    Close();
+    const QByteArray method = verb.toLatin1().toUpper();
+    static const QList<QByteArray> kVerbs = {"GET", "POST", "PUT", "DELETE", "HEAD"};
+    if (!kVerbs.contains(method))
+        return false;
+    const QUrl target(url, QUrl::StrictMode);
+    if (!target.isValid() || target.host().isEmpty() ||
+        (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")))
+        return false;
+    d->curl = curl_easy_init();
+    if (!d->curl)
+        return false;
+    d->verb = method;
+    d->url = target;
+    d->flags = flags;
+    d->opened = true;
+    return true;
+}
+
+void CHttpClient::SetTimeouts(int connectTimeoutMs, int totalTimeoutMs)
+{
+    d->connectTimeoutMs = std::max(0, connectTimeoutMs);
+    d->totalTimeoutMs = std::max(0, totalTimeoutMs);
+}
+
+bool CHttpClient::Send(const QByteArray &headers, const QByteArray &body)
+{
+    if (!d->opened) {
+        d->error = QStringLiteral("request not open");
+        return false;
+    }
+    d->error.clear();
+    QList<QByteArray> headerLines;
+    for (const QByteArray &line : headers.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            headerLines.append(trimmed);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 total = d->totalTimeoutMs >= 0 ? d->totalTimeoutMs : d->context.Options().totalTimeoutMs;
+    QByteArray method = d->verb;
+    QUrl target = d->url;
+    bool withBody = method != "GET" && method != "HEAD";
+    const bool follow = !(d->flags & kFlagNoAutoRedirect);
+    for (int hop = 0;; ++hop) {
+        const qint64 remaining = total - clock.elapsed();
+        if (remaining <= 0) {
+            d->error = QStringLiteral("time-out after %1 ms").arg(total);
+            return false;
+        }
+        if (!d->Perform(method, target, headerLines, withBody ? &body : nullptr, remaining))
+            return false;
+        if (!follow || !IsRedirect(d->status))
+            return true;
+        const QList<QByteArray> location = d->HeaderValues("Location");
+        if (location.isEmpty())
+            return true;
+        const QUrl next = target.resolved(QUrl::fromEncoded(location.first()));
+        if (!next.isValid() ||
+            (next.scheme() != QLatin1String("http") && next.scheme() != QLatin1String("https")))
+            return true; // not a place we go; the caller sees the redirect itself
+        if (hop + 1 > kMaxRedirects) {
+            d->error = QStringLiteral("too many redirects");
+            return false;
+        }
+        // 303, and 301/302 after a POST, continue as a GET without the body, as browsers do.
+        if (d->status == 303 || ((d->status == 301 || d->status == 302) && method == "POST")) {
+            if (method != "HEAD")
+                method = "GET";
+            withBody = false;
+            headerLines.erase(std::remove_if(headerLines.begin(), headerLines.end(),
+                                             [](const QByteArray &l) {
+                                                 return l.toLower().startsWith("content-type:") ||
+                                                        l.toLower().startsWith("content-length:");
+                                             }),
+                              headerLines.end());
+        }
+        target = next;
+    }
+}
+
+QString CHttpClient::ReadAll(int codePage, qint64 maximum) const
+{
+    const QByteArray bytes = maximum >= 0 ? d->body.left(maximum) : d->body;
+    QByteArray encoding;
+    if (codePage == kCodePageUtf8)
+        encoding = "UTF-8";
+    else if (codePage == kCodePageSystem)
+        encoding = d->context.Options().systemCodePage;
+    else
+        encoding = "CP" + QByteArray::number(codePage);
+    return CodePage::Decode(bytes, encoding);
+}
+
+QByteArray CHttpClient::ReadAllBytes() const
+{
+    return d->body;
+}
+
+int CHttpClient::GetStatusCode() const
+{
+    return int(d->status);
+}
+
+bool CHttpClient::QueryInfo(const QString &headerName, QString &value, int index) const
+{
+    const QList<QByteArray> values = d->HeaderValues(headerName.toLatin1());
+    if (index < 0 || index >= values.size())
+        return false;
+    value = QString::fromLatin1(values.at(index));
+    return true;
+}
+
+QUrl CHttpClient::EffectiveUrl() const
+{
+    return d->effectiveUrl;
+}
+
+QString CHttpClient::ErrorText() const
+{
+    return d->error;
+}
+
+void CHttpClient::Close()
+{
+    if (d->curl) {
+        curl_easy_cleanup(d->curl);
+        d->curl = nullptr;
+    }
+    d->opened = false;
+}
+
+QString CHttpClient::GetCookie(const HttpContext &context, const QString &url)
+{
+    return QString::fromLatin1(context.Cookies().CookieHeaderFor(QUrl(url)));
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Starts the user's default web browser on `url` (an http(s) or file address), without waiting for it.
+// False when the browser could not be started.
+bool OpenSystemBrowser(const QString &url);

@@ -1,9 +1,14 @@
 #pragma once
 
-#include <QByteArray>
+#include "notify/net/packet.h"
+#include "notify/net/packetqueue.h"
+
 #include <QObject>
+#include <QString>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 class QTcpSocket;
 class TimerDriver;
@@ -19,6 +24,8 @@ public:
     enum TimerId : int { kConnectTimer = 5001 };
     // Bytes read from the socket per readable event.
     static constexpr int kReadChunk = 8192;
+    // The error OnConnectError gets when the connect timer ends an attempt.
+    static constexpr int kErrorTimedOut = 1;
 
     explicit CBaseSocket(TimerDriver &timers, QObject *parent = nullptr);
     ~CBaseSocket() override;
@@ -26,12 +33,12 @@ public:
     bool IsConnected() const { return m_connected; }
     bool HasSocket() const { return m_socket != nullptr; }
 
-    // Queues `packet` (the exact bytes to send); with `flushNow` the send loop runs at once. An empty
-    // packet closes the connection when the send loop reaches it.
-    void Send(const QByteArray &packet, bool flushNow);
+    // Queues `packet`; with `flushNow` the send loop runs at once. An empty packet closes the connection
+    // when the send loop reaches it.
+    void Send(std::unique_ptr<CPacket> packet, bool flushNow);
 
-    // Closes the socket and marks it none; nothing else runs (no close hook, no reconnection).
-    void CloseSocket();
+    // Closes the socket and marks it none, without the close hook.
+    virtual void CloseSocket();
 
 Q_SIGNALS:
     // A connect to host:port has been started (diagnostics and tests).
@@ -40,19 +47,19 @@ Q_SIGNALS:
 protected:
     virtual bool OnConnect() { return true; }
     virtual void OnConnectFailed(int error) {}
-    virtual bool OnSent(const QByteArray &bytes, int count) { return true; }
+    virtual bool OnSent(std::string_view bytes, int count) { return true; }
     virtual void OnSendError(int error) {}
-    virtual bool OnPacket(const QByteArray &packet) { return true; }
+    virtual bool OnPacket(std::string_view packet) { return true; }
     virtual void OnReceiveError(int error) {}
     virtual void OnClose(int error) {}
-    // Cuts the next packet off the front of `buffer` into `out`; false while no whole packet is there.
-    virtual bool ExtractPacket(const QByteArray &buffer, QByteArray &out) { return false; }
+    // Cuts the next packet off the front of `buffer`.
+    virtual FrameResult ExtractPacket(std::string_view buffer, std::string_view &packet);
     virtual void OnTimer(int id);
     // Stops the connect timer, then OnConnectFailed.
     virtual void OnConnectError(int error);
 
-    // Starts a connect to the dotted IPv4 `host`; false when a socket is open already or the address is
-    // not dotted IPv4 (the connect timer then ends the attempt).
+    // Starts a connect to the dotted IPv4 `host` (no name lookup); false when a socket is open already or
+    // `host` is not dotted IPv4, in which case the connect timer ends the attempt.
     bool StartConnect(const QString &host, int port);
     // Closes any open socket, starts a connect and (re)starts the connect timer with `timeoutMs`.
     void ConnectWithTimeout(const QString &host, int port, int timeoutMs);
@@ -62,18 +69,23 @@ protected:
     TimerDriver &Timers() { return m_timers; }
 
 private:
+    void DropSocket();
     void HandleConnected();
     void HandleError();
-    void HandleDisconnected();
+    void HandleClosed(int error);
     void HandleReadable();
     void SendLoop();
+    void SendLoopBody();
 
     TimerDriver &m_timers;
     QTcpSocket *m_socket = nullptr;
-    std::unique_ptr<class PacketQueue> m_queue;
-    QByteArray m_current; // the packet being sent
-    bool m_hasCurrent = false;
+    // Bumped whenever the socket goes away, so a loop can tell that a hook closed it underneath.
+    quint64 m_generation = 0;
+    bool m_closeSeen = false;
+    CSQueue<CPacket> m_queue;
+    std::unique_ptr<CPacket> m_current;
     int m_sentOffset = 0;
-    QByteArray m_received;
+    std::string m_received;
     bool m_connected = false;
+    bool m_inSendLoop = false;
 };

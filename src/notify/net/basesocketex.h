@@ -18,6 +18,8 @@ protected:
     // Attempt 1 on `port` for half of `totalTimeoutMs`, then attempt 2 on the fallback port for the rest.
     void ConnectTwoAttempts(const QString &host, int port, int totalTimeoutMs);
     void OnConnectError(int error) override;
+    // Forgets a running attempt (no second attempt follows).
+    void ResetAttempt() { m_attempt = 0; }
 
     int Attempt() const { return m_attempt; }
 
@@ -27,5 +29,6 @@ private:
     int m_secondTimeoutMs = 3000;
     QString m_host;
     int m_port = 0;
+    int m_fallbackPort;
     int m_secondPort;
 };

@@ -20,6 +20,7 @@ public:
     static constexpr int kReconnectStepMs = 6000;
     static constexpr int kCounterPeriodMs = 600000;
 
+    // `timers` belongs to this connection (its ids are its own); `fallbackPort` is 80 outside tests.
     CDeskNS(DeskNSHost &owner, TimerDriver &timers, QObject *parent = nullptr,
             int fallbackPort = kFallbackPort);
     ~CDeskNS() override;
@@ -27,23 +28,24 @@ public:
     // The sign-in token sent with ENT: the session's cookie string.
     void SetToken(const QString &cookieString) { m_token = cookieString; }
     // Connects to the dotted IPv4 `host`; `timeoutMs` is not used (the two-attempt rule has its own).
+    // Always true: failures are handled by the reconnect schedule.
     bool Connect(const QString &host, int port, int timeoutMs = 1000);
-    // Stops the counter timer, tells the mail server, and sends "OUT\r\n". Callers close the socket after.
+    // Stops the counter timer, tells the mail server, and sends "OUT\r\n" when connected. Callers close
+    // the socket after it.
     void SignOff();
+    // Closes the socket and also ends a pending connect or reconnect, so nothing announces the user again
+    // until the next Connect. Safe to call in any state.
+    void CloseSocket() override;
 
     int Sequence() const { return m_sequence; }
     int Retry() const { return m_retry; }
 
-    // The ENT line for `sequence` and `token` (blanks in the token become "%20").
-    static QByteArray MakeEntLine(int sequence, const QString &token);
-
 protected:
     bool OnConnect() override;
     void OnConnectFailed(int error) override;
-    bool OnPacket(const QByteArray &packet) override;
+    bool OnPacket(std::string_view packet) override;
     void OnReceiveError(int error) override;
     void OnClose(int error) override;
-    bool ExtractPacket(const QByteArray &buffer, QByteArray &out) override;
     void OnTimer(int id) override;
 
 private:

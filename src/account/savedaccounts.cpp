@@ -1,0 +1,69 @@
+#include "account/savedaccounts.h"
+
+#include "account/passwordprotect.h"
+#include "app/settingsstore.h"
+
+namespace {
+const QString kUserId = QStringLiteral("UserID");
+const QString kUserPw = QStringLiteral("UserPW");
+const QString kLastLogin = QStringLiteral("LastLogin");
+} // namespace
+
+SavedAccounts::SavedAccounts(SettingsStore &store, std::function<qint64()> now)
+    : m_store(store)
+    , m_now(std::move(now))
+{
+}
+
+QString SavedAccounts::RecentName(int i)
+{
+    return QStringLiteral("UserID_%1").arg(i);
+}
+
+SavedAccounts::Loaded SavedAccounts::Load() const
+{
+    Loaded loaded;
+    const QString id = m_store.ReadValue(kUserId);
+    const QString protectedPw = m_store.ReadValue(kUserPw);
+    // Without both, nothing is shown: not the id, not the password, not the list.
+    if (id.isEmpty() || protectedPw.isEmpty())
+        return loaded;
+    // LastLogin is a DWORD: the stored 32 bits read back unsigned.
+    const quint32 lastLogin = quint32(m_store.ReadValueNumber(kLastLogin).value_or(0));
+    loaded.present = true;
+    loaded.userId = id;
+    loaded.password = UnprotectPassword(protectedPw, id, lastLogin);
+    for (int i = 1; i <= kRecentCount; ++i) {
+        const QString recent = m_store.ReadValue(RecentName(i));
+        if (!recent.isEmpty())
+            loaded.recentIds << recent;
+    }
+    return loaded;
+}
+
+bool SavedAccounts::Save(const QString &id, const QString &password)
+{
+    if (id.isEmpty() || password.isEmpty())
+        return false;
+    const quint32 lastLogin = quint32(quint64(m_now()) & 0xFFFFFFFFu);
+    const QString protectedPw = ProtectPassword(password, id, lastLogin);
+    if (protectedPw.isEmpty())
+        return false;
+    m_store.WriteValue(kUserPw, protectedPw);
+    m_store.WriteValueNumber(kLastLogin, qint32(lastLogin));
+
+    if (m_store.ReadValue(kUserId) == id)
+        return true;
+    // Most recently used first: the id goes to the front and the others move down until its old place
+    // (or the first free one) is reached; a sixth distinct id pushes the oldest out.
+    QString current = id;
+    for (int i = 1; i <= kRecentCount; ++i) {
+        const QString previous = m_store.ReadValue(RecentName(i));
+        m_store.WriteValue(RecentName(i), current);
+        if (previous == id || previous.isEmpty())
+            break;
+        current = previous;
+    }
+    m_store.WriteValue(kUserId, id);
+    return true;
+}

@@ -1,0 +1,194 @@
+#include "account/passwordprotect.h"
+#include "account/savedaccounts.h"
+#include "app/settingsstore.h"
+#include "orvokit/platform/autostart.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class NoAutoStart : public AutoStartEntry
+{
+public:
+    QString Read() const override { return {}; }
+    bool Write(const QString &) override { return true; }
+    bool Remove() override { return true; }
+};
+
+struct Fixture
+{
+    Fixture()
+        : store(SettingsKey{QString(), QString(), dir.filePath(QStringLiteral("calendar.ini"))}, autoStart)
+        , accounts(store, [this]() { return now; })
+    {
+    }
+
+    void SetRecent(const QStringList &ids)
+    {
+        for (int i = 1; i <= SavedAccounts::kRecentCount; ++i) {
+            if (i <= ids.size())
+                store.WriteValue(SavedAccounts::RecentName(i), ids.at(i - 1));
+            else
+                store.RemoveValue(SavedAccounts::RecentName(i));
+        }
+    }
+    QStringList Recent() const
+    {
+        QStringList ids;
+        for (int i = 1; i <= SavedAccounts::kRecentCount; ++i)
+            ids << store.ReadValue(SavedAccounts::RecentName(i));
+        while (!ids.isEmpty() && ids.last().isEmpty())
+            ids.removeLast();
+        return ids;
+    }
+
+    QTemporaryDir dir;
+    NoAutoStart autoStart;
+    SettingsStore store;
+    qint64 now = 1234567890;
+    SavedAccounts accounts;
+};
+
+} // namespace
+
+class TestSavedAccounts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recentIdsOnSave_data();
+    void recentIdsOnSave();
+    void sameIdAgainRewritesOnlyThePassword();
+    void passwordRoundTrip_data();
+    void passwordRoundTrip();
+    void nothingShownWithoutStoredPassword();
+    void lastLoginZeroUsesTheIdAlone();
+    void damagedPasswordLoadsWithoutIt();
+    void emptyOrOverlongPasswordIsNotSaved();
+};
+
+void TestSavedAccounts::recentIdsOnSave_data()
+{
+    QTest::addColumn<QString>("lastSaved");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList five{"a", "b", "c", "d", "e"};
+    QTest::newRow("first save") << QString() << QStringList{} << "a" << QStringList{"a"};
+    QTest::newRow("new id goes first") << "a" << QStringList{"a", "b"} << "x" << QStringList{"x", "a", "b"};
+    QTest::newRow("sixth distinct id drops UserID_5")
+        << "a" << five << "f" << QStringList{"f", "a", "b", "c", "d"};
+    QTest::newRow("id held in UserID_3 moves first")
+        << "a" << five << "c" << QStringList{"c", "a", "b", "d", "e"};
+    QTest::newRow("id held in UserID_5 moves first")
+        << "a" << five << "e" << QStringList{"e", "a", "b", "c", "d"};
+}
+
+void TestSavedAccounts::recentIdsOnSave()
+{
+    QFETCH(QString, lastSaved);
+    QFETCH(QStringList, before);
+    QFETCH(QString, id);
+    QFETCH(QStringList, after);
+
+    Fixture f;
+    if (!lastSaved.isEmpty())
+        f.store.WriteValue(QStringLiteral("UserID"), lastSaved);
+    f.SetRecent(before);
+    QVERIFY(f.accounts.Save(id, QStringLiteral("pw")));
+    QCOMPARE(f.Recent(), after);
+    QCOMPARE(f.store.ReadValue(QStringLiteral("UserID")), id);
+}
+
+void TestSavedAccounts::sameIdAgainRewritesOnlyThePassword()
+{
+    Fixture f;
+    QVERIFY(f.accounts.Save(QStringLiteral("b"), QStringLiteral("old")));
+    f.SetRecent({"a", "b", "c"}); // the list as another sign-in order left it
+    f.now += 3600;
+    QVERIFY(f.accounts.Save(QStringLiteral("b"), QStringLiteral("new")));
+
+    QCOMPARE(f.Recent(), (QStringList{"a", "b", "c"}));
+    QCOMPARE(f.store.ReadValueNumber(QStringLiteral("LastLogin")), std::optional<qint32>(qint32(f.now)));
+    QCOMPARE(f.accounts.Load().password, QStringLiteral("new"));
+}
+
+void TestSavedAccounts::passwordRoundTrip_data()
+{
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << qint64(1234567890) << QStringLiteral("s3cret!");
+    QTest::newRow("exactly eight bytes") << qint64(1234567890) << QStringLiteral("12345678");
+    // LastLogin is the low 32 bits; above 2^31 it is stored as a negative 32-bit value and must read back
+    // as the same key text.
+    QTest::newRow("time above 2^31") << qint64(0xF0000001LL) << QStringLiteral("pw");
+    QTest::newRow("time above 2^32 keeps the low bits") << qint64(0x1'0000'0005LL) << QStringLiteral("pw");
+}
+
+void TestSavedAccounts::passwordRoundTrip()
+{
+    QFETCH(qint64, now);
+    QFETCH(QString, password);
+
+    Fixture f;
+    f.now = now;
+    QVERIFY(f.accounts.Save(QStringLiteral("user1"), password));
+    // Never in the clear.
+    QVERIFY(!f.store.ReadValue(QStringLiteral("UserPW")).contains(password));
+
+    const SavedAccounts::Loaded loaded = f.accounts.Load();
+    QVERIFY(loaded.present);
+    QCOMPARE(loaded.userId, QStringLiteral("user1"));
+    QCOMPARE(loaded.password, password);
+    QCOMPARE(loaded.recentIds, QStringList{"user1"});
+}
+
+void TestSavedAccounts::nothingShownWithoutStoredPassword()
+{
+    Fixture f;
+    f.store.WriteValue(QStringLiteral("UserID"), QStringLiteral("a"));
+    f.SetRecent({"a", "b"});
+    const SavedAccounts::Loaded loaded = f.accounts.Load();
+    QVERIFY(!loaded.present);
+    QVERIFY(loaded.userId.isEmpty());
+    QVERIFY(loaded.recentIds.isEmpty());
+}
+
+void TestSavedAccounts::lastLoginZeroUsesTheIdAlone()
+{
+    Fixture f;
+    f.store.WriteValue(QStringLiteral("UserID"), QStringLiteral("a"));
+    f.store.WriteValue(QStringLiteral("UserPW"),
+                       ProtectPassword(QStringLiteral("pw"), QStringLiteral("a"), 0));
+    QCOMPARE(f.accounts.Load().password, QStringLiteral("pw")); // LastLogin missing
+    f.store.WriteValueNumber(QStringLiteral("LastLogin"), 0);
+    QCOMPARE(f.accounts.Load().password, QStringLiteral("pw"));
+}
+
+void TestSavedAccounts::damagedPasswordLoadsWithoutIt()
+{
+    Fixture f;
+    f.store.WriteValue(QStringLiteral("UserID"), QStringLiteral("a"));
+    f.store.WriteValue(QStringLiteral("UserPW"), QStringLiteral("ZZ-not-hex"));
+    f.SetRecent({"a"});
+    const SavedAccounts::Loaded loaded = f.accounts.Load();
+    QVERIFY(loaded.present); // the id and the list still show; the user retypes the password
+    QCOMPARE(loaded.userId, QStringLiteral("a"));
+    QVERIFY(loaded.password.isEmpty());
+    QCOMPARE(loaded.recentIds, QStringList{"a"});
+}
+
+void TestSavedAccounts::emptyOrOverlongPasswordIsNotSaved()
+{
+    Fixture f;
+    QVERIFY(!f.accounts.Save(QStringLiteral("a"), QString()));
+    QVERIFY(!f.accounts.Save(QString(), QStringLiteral("pw")));
+    QVERIFY(!f.accounts.Save(QStringLiteral("a"), QString(1025, QLatin1Char('x'))));
+    QVERIFY(f.store.ReadValue(QStringLiteral("UserPW")).isEmpty());
+    QVERIFY(f.store.ReadValue(QStringLiteral("UserID")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSavedAccounts)
+#include "tst_savedaccounts.moc"

@@ -1,1 +1,132 @@
 #include "editors/datetexts.h"
+
+namespace DateTexts {
+
+namespace {
+
+// Digits only, at least one: a box the user typed letters into does not read as a number.
+std::optional<int> StrictNumber(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+QString FormatDate(int year, int month, int day)
+{
+    return QString::asprintf("%4d", year) + u"년 " + QString::asprintf("%02d", month) + u"월 " +
+           QString::asprintf("%02d", day) + u"일";
+}
+
+QString FormatDate(const QDate &date)
+{
+    return FormatDate(date.year(), date.month(), date.day());
+}
+
+QString FormatTime(int hour, int minute)
+{
+    return QString::asprintf("%02d", hour) + u"시 " + QString::asprintf("%02d", minute) + u"분";
+}
+
+QString FormatCompactDate(const QString &yyyymmdd)
+{
+    return yyyymmdd.mid(0, 4) + u"년 " + yyyymmdd.mid(4, 2) + u"월 " + yyyymmdd.mid(6, 2) + u"일";
+}
+
+std::optional<DateParts> ReadDate(const QString &text)
+{
+    QString bare = text;
+    bare.remove(u'년').remove(u'월').remove(u'일');
+    const qsizetype blank = bare.indexOf(u' ');
+    if (blank < 0)
+        return std::nullopt;
+    const auto year = StrictNumber(QStringView(bare).mid(0, 4));
+    const auto month = StrictNumber(QStringView(bare).mid(blank + 1, 2));
+    const auto day = StrictNumber(QStringView(bare).right(2));
+    if (!year || !month || !day)
+        return std::nullopt;
+    if (*year < kMinYear || *year > kMaxYear || *month < 1 || *month > 12 || *day < 1 || *day > 31)
+        return std::nullopt;
+    return DateParts{*year, *month, *day};
+}
+
+std::optional<QDate> ReadValidDate(const QString &text)
+{
+    const auto parts = ReadDate(text);
+    if (!parts)
+        return std::nullopt;
+    const QDate date = parts->ToDate();
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<TimeParts> ReadTime(const QString &text)
+{
+    QString bare = text;
+    bare.remove(u' ');
+    const qsizetype hourMark = bare.indexOf(u'시');
+    const qsizetype minuteMark = bare.indexOf(u'분', hourMark + 1);
+    if (hourMark < 0 || minuteMark < 0)
+        return std::nullopt;
+    const auto hour = StrictNumber(QStringView(bare).left(hourMark));
+    const auto minute = StrictNumber(QStringView(bare).mid(hourMark + 1, minuteMark - hourMark - 1));
+    if (!hour || !minute || *hour < 1 || *hour > 12 || *minute > 59)
+        return std::nullopt;
+    return TimeParts{*hour == 12 ? 0 : *hour, *minute};
+}
+
+int HourOfDay(const TimeParts &time, bool afternoon)
+{
+    return time.hour + (afternoon ? 12 : 0);
+}
+
+std::optional<QDateTime> ReadDateTime(const QString &dateText, bool afternoon, const QString &timeText)
+{
+    const auto date = ReadValidDate(dateText);
+    const auto time = ReadTime(timeText);
+    if (!date || !time)
+        return std::nullopt;
+    return QDateTime(*date, QTime(HourOfDay(*time, afternoon), time->minute));
+}
+
+DateEdit ApplyStartDateRule(DateRange &dates, const QDate &today)
+{
+    if (dates.start.isEmpty())
+        return DateEdit::Ignored;
+    const auto start = ReadValidDate(dates.start);
+    if (!start)
+        return DateEdit::Invalid;
+    if (dates.end.isEmpty()) {
+        dates.end = FormatDate(*start);
+        return DateEdit::Accepted;
+    }
+    const QDate end = ReadValidDate(dates.end).value_or(today);
+    if (!(*start < end))
+        dates.end = FormatDate(*start);
+    return DateEdit::Accepted;
+}
+
+DateEdit ApplyEndDateRule(DateRange &dates, const QDate &today)
+{
+    if (dates.end.isEmpty())
+        return DateEdit::Ignored;
+    const auto end = ReadValidDate(dates.end);
+    if (!end)
+        return DateEdit::Invalid;
+    const QDate start = ReadValidDate(dates.start).value_or(today);
+    if (*end < start)
+        dates.start = FormatDate(*end);
+    return DateEdit::Accepted;
+}
+
+} // namespace DateTexts

@@ -39,8 +39,8 @@ QString FormatTime(int hour, int minute); // "%02d시 %02d분"
 // and 6-7, as the editor opens with it.
 QString FormatCompactDate(const QString &yyyymmdd);
 
-// Year = characters 0-3 of the text without blanks and unit words, month = the two characters after the
-// first blank of the original text, day = its last two characters; empty when a field is out of range.
+// With the unit words removed: year = characters 0-3, month = the two characters after the first blank,
+// day = the last two characters; empty when a field is not a number in its range.
 std::optional<DateParts> ReadDate(const QString &text);
 // A date box that reads and names a real day.
 std::optional<QDate> ReadValidDate(const QString &text);

@@ -57,6 +57,8 @@ public:
     const QuickEntryState &State() const { return m_state; }
 
 private:
+    void Apply(QuickEntryFields &fields) const;
+
     QDate m_today;
     QuickEntryState m_state;
 };

@@ -1,0 +1,136 @@
+#include "orvokit/widgets/buttonext.h"
+
+#include "orvokit/widgets/graphicsext.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+CButtonExt::CButtonExt(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+CButtonExt::~CButtonExt() = default;
+
+void CButtonExt::SetImageList(const QImage &strip, int cellWidth, const QColor &mask)
+{
+    m_strip = mask.isValid() ? CGraphicsExt::KeyedImage(strip, mask.rgb()) : strip;
+    m_cellWidth = cellWidth > 0 ? cellWidth : strip.width();
+    update();
+}
+
+void CButtonExt::SetIcons(int normal, int hot, int pressed, int disabled, int focused)
+{
+    m_icons = {normal, hot, pressed, disabled, focused};
+    update();
+}
+
+int CButtonExt::CellCount() const
+{
+    return m_cellWidth > 0 ? m_strip.width() / m_cellWidth : 0;
+}
+
+void CButtonExt::SetDrawHelper(CDrawHelper *helper, bool owned)
+{
+    if (m_ownedHelper.get() != helper)
+        m_ownedHelper.reset(owned ? helper : nullptr);
+    m_helper = helper;
+    update();
+}
+
+void CButtonExt::SetHoverCursor(const QCursor &cursor)
+{
+    m_hoverCursor = cursor;
+    m_hasHoverCursor = true;
+    setCursor(cursor);
+}
+
+int CButtonExt::CurrentState() const
+{
+    if (!isEnabled())
+        return 4;
+    if (isDown())
+        return 3;
+    if (m_hot)
+        return 2;
+    if (hasFocus())
+        return 5;
+    return 1;
+}
+
+QSize CButtonExt::ContentSize() const
+{
+    if (!m_strip.isNull())
+        return QSize(m_cellWidth, m_strip.height());
+    if (m_helper && m_helper->HasImage())
+        return m_helper->StateSize();
+    if (m_helper) {
+        const QFontMetrics fm(m_helper->Font(1));
+        const QMargins m = m_helper->ContentMargins(1);
+        return QSize(fm.horizontalAdvance(text()) + m.left() + m.right() + 2,
+                     fm.height() + m.top() + m.bottom());
+    }
+    return QSize(40, 20);
+}
+
+void CButtonExt::SizeToContent()
+{
+    resize(ContentSize());
+}
+
+QSize CButtonExt::sizeHint() const
+{
+    return ContentSize();
+}
+
+void CButtonExt::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int state = CurrentState();
+    if (!m_strip.isNull()) {
+        const int cells = CellCount();
+        int cell = m_icons[size_t(state - 1)];
+        if (cell < 0 || cell >= cells)
+            cell = 0;
+        p.drawImage(QPoint(0, 0), m_strip, QRect(cell * m_cellWidth, 0, m_cellWidth, m_strip.height()));
+        return;
+    }
+    if (m_helper) {
+        m_helper->DrawBackground(p, rect(), state);
+        if (!text().isEmpty()) {
+            const int align = m_helper->Enum(0, CDrawHelper::EnumAlign, CDrawHelper::AlignCenter);
+            const int flags = Qt::TextSingleLine | Qt::AlignVCenter |
+                              (align == CDrawHelper::AlignLeft ? Qt::AlignLeft : Qt::AlignHCenter);
+            m_helper->DrawText(p, rect(), text(), state, flags);
+        }
+        return;
+    }
+    // No picture at all: a plain face, so the button is still usable.
+    p.fillRect(rect(), palette().button());
+    p.setPen(palette().buttonText().color());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void CButtonExt::enterEvent(QEnterEvent *event)
+{
+    m_hot = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CButtonExt::leaveEvent(QEvent *event)
+{
+    m_hot = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void CButtonExt::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}

@@ -1,0 +1,48 @@
+#include "orvokit/widgets/koreanfonts.h"
+
+QString KoreanFonts::Dotum()
+{
+    return QStringLiteral("돋움");
+}
+
+QString KoreanFonts::Gulim()
+{
+    return QStringLiteral("굴림");
+}
+
+QString KoreanFonts::Target()
+{
+    return QStringLiteral("NanumGothic");
+}
+
+void KoreanFonts::Install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // The Latin names are what some Korean systems report for the same faces.
+    for (const QString &face : {Dotum(), Gulim(), QStringLiteral("Dotum"), QStringLiteral("Gulim"),
+                                QStringLiteral("DotumChe"), QStringLiteral("GulimChe")})
+        QFont::insertSubstitution(face, Target());
+}
+
+QFont KoreanFonts::Make(const QString &face, int pixelHeight, bool bold, bool underline)
+{
+    Install();
+    QFont f(face);
+    f.setPixelSize(pixelHeight > 0 ? pixelHeight : 12);
+    f.setBold(bold);
+    f.setUnderline(underline);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+QFont KoreanFonts::MakePoints(const QString &face, int points, bool bold)
+{
+    Install();
+    QFont f(face);
+    f.setPointSize(points > 0 ? points : 8);
+    f.setBold(bold);
+    return f;
+}

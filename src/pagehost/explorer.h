@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -12,6 +11,7 @@ class CookieStore;
 class CookieMirror;
 class ExplorerPage;
 class ExplorerView;
+class QWebEnginePage;
 class QWebEngineProfile;
 
 // The calendar page of the main window (control 1068). The web engine is made on the first Navigate, so
@@ -24,13 +24,13 @@ class CExplorer : public QWidget
 public:
     enum : int { ControlId = 1068 };
 
-    // Answers true to cancel the navigation to `address` (the page's own address text).
-    using BeforeNavigateHandler = std::function<bool(const QString &address)>;
+    // Answers true to cancel the navigation to `address`; `mainFrame` is false inside a frame of the page.
+    using BeforeNavigateHandler = std::function<bool(const QString &address, bool mainFrame)>;
 
     explicit CExplorer(CookieStore &cookies, QWidget *parent = nullptr);
     ~CExplorer() override;
 
-    // BeforeNavigate2: asked for every navigation of the page's main frame before it happens.
+    // BeforeNavigate2: asked for every navigation of the page before it happens.
     void SetBeforeNavigate(BeforeNavigateHandler handler);
 
     void Navigate(const QString &address);
@@ -45,22 +45,21 @@ public:
     // Drops the page and the engine; the next Navigate makes them again.
     void Release();
 
-    // The external object's answer for a property `name` of `window.external`: "Dmktni" for names whose
-    // first three characters are "cfv" (full-width forms count as their ASCII letters), empty (unknown)
-    // otherwise.
-    static QString ExternalProperty(const QString &name);
-
-    // For tests: the page, null before the first Navigate.
+    // The engine's profile (made on first use): other web views of the program share it, and with it the
+    // sign-in cookies and the external object.
+    QWebEngineProfile *Profile();
+    // The page, null before the first Navigate.
     QWebEnginePage *Page() const;
 
 Q_SIGNALS:
     // DocumentComplete: the main frame finished loading `address`.
     void DocumentComplete(const QString &address);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // A link or script of the page asked for a new window on `address`, and the navigation handler let it
+    // through; the window decides where it opens.
+    void NewWindowRequested(const QString &address);
 
 private:
+    void CreateProfile();
     void CreateEngine();
 
     CookieStore &m_cookies;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QObject>
+
+class CookieStore;
+class QWebEngineCookieStore;
+
+// Keeps the program's cookie store and the web engine's in step, both ways. What the program's requests
+// receive (the sign-in cookies above all) reaches the page, and what the page's own requests set or expire
+// reaches the program's next request. A change is never sent back where it came from: the program's store
+// is written quietly, and the engine's echo of a cookie the mirror has just handed to it is dropped.
+class CookieMirror : public QObject
+{
+    Q_OBJECT
+public:
+    // Copies every cookie of `program` into `engine`, then follows both.
+    CookieMirror(CookieStore &program, QWebEngineCookieStore *engine, QObject *parent = nullptr);
+    ~CookieMirror() override;
+
+private:
+    void ToEngine(const QNetworkCookie &cookie);
+    void RemoveFromEngine(const QNetworkCookie &cookie);
+    void FromEngine(const QNetworkCookie &cookie);
+    void RemovedInEngine(const QNetworkCookie &cookie);
+    // Whether `cookie` is the engine reporting back a change the mirror made itself; consumes the record.
+    bool TakeEcho(QList<QNetworkCookie> &pending, const QNetworkCookie &cookie);
+
+    CookieStore &m_program;
+    QWebEngineCookieStore *m_engine;
+    QList<QNetworkCookie> m_pendingAdds;
+    QList<QNetworkCookie> m_pendingRemoves;
+};

@@ -46,13 +46,15 @@ std::optional<DateParts> ReadDate(const QString &text)
 {
     QString bare = text;
     bare.remove(u'년').remove(u'월').remove(u'일');
-    const qsizetype blank = bare.indexOf(u' ');
-    if (blank < 0)
+    // Year, month and day each stand in their own group, as the box writes them. Taking fixed character
+    // positions alone would read "2009년 3월" (no day) as 3 March.
+    const QList<QStringView> groups = QStringView(bare).split(u' ', Qt::SkipEmptyParts);
+    if (groups.size() != 3)
         return std::nullopt;
-    const auto year = StrictNumber(QStringView(bare).mid(0, 4));
-    const auto month = StrictNumber(QStringView(bare).mid(blank + 1, 2));
-    const auto day = StrictNumber(QStringView(bare).right(2));
-    if (!year || !month || !day)
+    const auto year = StrictNumber(groups[0]);
+    const auto month = StrictNumber(groups[1]);
+    const auto day = StrictNumber(groups[2]);
+    if (!year || !month || !day || groups[1].size() > 2 || groups[2].size() > 2)
         return std::nullopt;
     if (*year < kMinYear || *year > kMaxYear || *month < 1 || *month > 12 || *day < 1 || *day > 31)
         return std::nullopt;

@@ -39,8 +39,8 @@ QString FormatTime(int hour, int minute); // "%02d시 %02d분"
 // and 6-7, as the editor opens with it.
 QString FormatCompactDate(const QString &yyyymmdd);
 
-// With the unit words removed: year = characters 0-3, month = the two characters after the first blank,
-// day = the last two characters; empty when a field is not a number in its range.
+// With the unit words removed, the year, month and day groups separated by blanks; empty when there are
+// not three of them or one is not a number in its range.
 std::optional<DateParts> ReadDate(const QString &text);
 // A date box that reads and names a real day.
 std::optional<QDate> ReadValidDate(const QString &text);

@@ -395,7 +395,7 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
             fields.endAfternoon = false;
             fields.endTime = DateTexts::FormatTime(12, 0);
             fields.endTimeSet = true;
-        } else if (endHour <= 0) {
+        } else if (endHour <= 0 && !allDayCase) {
             // No end read: one hour after the start as shown, with the start's minute.
             int shownEnd = hour + 1;
             fields.endAfternoon = shownEnd >= 12;

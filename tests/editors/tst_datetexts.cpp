@@ -1,0 +1,131 @@
+#include "editors/datetexts.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace DateTexts;
+
+Q_DECLARE_METATYPE(DateTexts::DateEdit)
+
+class TestDateTexts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formats();
+    void readsDate_data();
+    void readsDate();
+    void readsTime_data();
+    void readsTime();
+    void startDateRule_data();
+    void startDateRule();
+    void endDateRule();
+};
+
+void TestDateTexts::formats()
+{
+    QCOMPARE(FormatDate(2009, 2, 5), u"2009년 02월 05일"_s);
+    QCOMPARE(FormatTime(7, 5), u"07시 05분"_s);
+    QCOMPARE(FormatCompactDate(u"20090225"_s), u"2009년 02월 25일"_s);
+}
+
+void TestDateTexts::readsDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // invalid: does not read
+
+    QTest::newRow("as written") << u"2009년 02월 25일"_s << QDate(2009, 2, 25);
+    QTest::newRow("single digits") << u"2009년 2월 5일"_s << QDate(2009, 2, 5);
+    QTest::newRow("month 13") << u"2009년 13월 05일"_s << QDate();
+    QTest::newRow("day 0") << u"2009년 02월 00일"_s << QDate();
+    QTest::newRow("year 4001") << u"4001년 01월 01일"_s << QDate();
+    QTest::newRow("letters") << u"2009년 ab월 05일"_s << QDate();
+    QTest::newRow("no blank") << u"20090225"_s << QDate();
+    QTest::newRow("31 february") << u"2009년 02월 31일"_s << QDate();
+    QTest::newRow("empty") << QString() << QDate();
+}
+
+void TestDateTexts::readsDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(ReadValidDate(text).value_or(QDate()), date);
+}
+
+void TestDateTexts::readsTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("hour"); // -1: refused
+    QTest::addColumn<int>("minute");
+
+    QTest::newRow("as written") << u"03시 30분"_s << 3 << 30;
+    QTest::newRow("without blanks") << u"7시5분"_s << 7 << 5;
+    QTest::newRow("twelve reads as 0") << u"12시 00분"_s << 0 << 0;
+    QTest::newRow("minute 60") << u"12시 60분"_s << -1 << 0;
+    QTest::newRow("hour 13") << u"13시 00분"_s << -1 << 0;
+    QTest::newRow("hour 0") << u"0시 10분"_s << -1 << 0;
+    QTest::newRow("no minute word") << u"3시 30"_s << -1 << 0;
+    QTest::newRow("letters") << u"3시 3x분"_s << -1 << 0;
+    QTest::newRow("list entry") << u"직접입력"_s << -1 << 0;
+}
+
+void TestDateTexts::readsTime()
+{
+    QFETCH(QString, text);
+    QFETCH(int, hour);
+    const auto time = ReadTime(text);
+    QCOMPARE(time.has_value(), hour >= 0);
+    if (time) {
+        QCOMPARE(time->hour, hour);
+        QTEST(time->minute, "minute");
+    }
+}
+
+void TestDateTexts::startDateRule_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<DateEdit>("result");
+    QTest::addColumn<QString>("newEnd");
+
+    QTest::newRow("start after end moves the end")
+        << u"2009년 03월 05일"_s << u"2009년 03월 01일"_s << DateEdit::Accepted << u"2009년 03월 05일"_s;
+    QTest::newRow("start before end keeps it")
+        << u"2009년 03월 01일"_s << u"2009년 03월 05일"_s << DateEdit::Accepted << u"2009년 03월 05일"_s;
+    QTest::newRow("empty end takes the start")
+        << u"2009년 03월 01일"_s << QString() << DateEdit::Accepted << u"2009년 03월 01일"_s;
+    // An end box that does not read counts as today (2009-02-25), which lies before the start.
+    QTest::newRow("unreadable end counts as today")
+        << u"2009년 03월 01일"_s << u"엉망"_s << DateEdit::Accepted << u"2009년 03월 01일"_s;
+    QTest::newRow("unreadable start")
+        << u"2009년 3월"_s << u"2009년 03월 05일"_s << DateEdit::Invalid << u"2009년 03월 05일"_s;
+    QTest::newRow("empty start is ignored")
+        << QString() << u"2009년 03월 05일"_s << DateEdit::Ignored << u"2009년 03월 05일"_s;
+}
+
+void TestDateTexts::startDateRule()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    DateRange range{start, end};
+    QTEST(ApplyStartDateRule(range, QDate(2009, 2, 25)), "result");
+    QTEST(range.end, "newEnd");
+    QCOMPARE(range.start, start);
+}
+
+void TestDateTexts::endDateRule()
+{
+    DateRange range{u"2009년 03월 05일"_s, u"2009년 03월 01일"_s};
+    QCOMPARE(ApplyEndDateRule(range, QDate(2009, 2, 25)), DateEdit::Accepted);
+    QCOMPARE(range.start, u"2009년 03월 01일"_s);
+
+    range = {u"2009년 03월 01일"_s, u"2009년 03월 05일"_s};
+    QCOMPARE(ApplyEndDateRule(range, QDate(2009, 2, 25)), DateEdit::Accepted);
+    QCOMPARE(range.start, u"2009년 03월 01일"_s);
+
+    range.end = u"xx"_s;
+    QCOMPARE(ApplyEndDateRule(range, QDate(2009, 2, 25)), DateEdit::Invalid);
+}
+
+QTEST_GUILESS_MAIN(TestDateTexts)
+#include "tst_datetexts.moc"

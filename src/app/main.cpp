@@ -1,0 +1,18 @@
+#include "app/orvosyncapp.h"
+#include "orvokit/widgets/koreanfonts.h"
+#include "pagehost/webengineprocess.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    // Before the application object: the web engine reads its flags when it starts.
+    PrepareWebEngineProcess();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    KoreanFonts::Install();
+
+    COrvoSyncApp orvoSync(COrvoSyncApp::Options{});
+    orvoSync.InitInstance();
+    return orvoSync.ExitInstance();
+}

@@ -1,0 +1,112 @@
+#include "app/orvosyncapp.h"
+
+#include "account/savedaccounts.h"
+#include "app/settingsstore.h"
+#include "mainwindow/defaultwindowopener.h"
+#include "mainwindow/orvosyncdlg.h"
+#include "mainwindow/qttimerdriver.h"
+#include "mainwindow/usagestats.h"
+#include "orvokit/httpcontext.h"
+#include "orvokit/platform/autostart.h"
+#include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/fullscreenwindow.h"
+#include "orvokit/platform/idletime.h"
+#include "orvokit/platform/powernotify.h"
+#include "orvokit/platform/screensaver.h"
+#include "orvokit/platform/singleinstance.h"
+#include "orvokit/webbrowser.h"
+#include "service/hostroles.h"
+#include "service/servicesession.h"
+#include "update/updatecheck.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStandardPaths>
+#include <QThread>
+
+COrvoSyncApp::COrvoSyncApp(Options options)
+    : m_options(std::move(options))
+{
+    if (m_options.programDir.isEmpty())
+        m_options.programDir = DefaultProgramDir();
+}
+
+COrvoSyncApp::~COrvoSyncApp() = default;
+
+QString COrvoSyncApp::DefaultProgramDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+bool COrvoSyncApp::InitInstance()
+{
+    m_instance = std::make_unique<SingleInstance>(m_options.instanceName, m_options.instanceDir);
+    if (!m_instance->Claim())
+        return false; // the running copy has been asked to come forward
+
+    HostRoles hosts;
+    const QString hostsFile = HostRoles::Locate(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), m_options.programDir);
+    if (!hostsFile.isEmpty())
+        hosts.Load(hostsFile);
+    HttpContext http(hosts.Options());
+
+    // No connection after the attempts: go on; the requests report their own failures.
+    std::unique_ptr<ConnectionState> connection = CreateConnectionState();
+    for (int attempt = 0; attempt < m_options.connectionAttempts && !connection->IsConnected(); ++attempt)
+        QThread::msleep(1000);
+
+    DefaultWindowOpener opener;
+    auto messenger = [&opener](const QString &caption, const QString &text, int mode) {
+        return opener.Message(nullptr, caption, text, mode);
+    };
+    CUpdateCheck update(http, CUpdateCheck::DefaultDocumentsFile(), m_options.programDir, messenger);
+    if (m_options.updateCheck) {
+        const int result = update.CheckForUpdate();
+        m_updaterParameter = update.Parameter();
+        if (result < 0)
+            return false;
+        if (result == CUpdateCheck::kUpdateAgreed) {
+            update.LaunchUpdater();
+            return false;
+        }
+    }
+
+    std::unique_ptr<AutoStartEntry> autoStart = CreateAutoStartEntry();
+    SettingsStore settings(m_options.settingsKey, *autoStart);
+    CWebBrowser browser;
+    ServiceSession session(http, hosts, browser);
+    SavedAccounts accounts(settings, [] { return QDateTime::currentSecsSinceEpoch(); });
+    QtTimerDriver timers;
+    QtTimerDriver netTimers;
+    WebUsageLogger usage(http, hosts.Url(HostRole::WidgetHost, QString::fromLatin1(WebUsageLogger::kPath)));
+    std::unique_ptr<FullScreenProbe> fullScreen = CreateFullScreenProbe();
+    std::unique_ptr<ScreenSaverProbe> screenSaver = CreateScreenSaverProbe();
+    std::unique_ptr<CPowerNotify> power = CreatePowerNotify();
+    const QString programDir = m_options.programDir;
+
+    MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, opener,
+                        usage,    *connection, *fullScreen, *screenSaver, *power,  {},        {},
+                        {},       {},          {},          {},           nullptr, true};
+    deps.now = [] { return QDateTime::currentDateTime(); };
+    deps.loadIdleTime = [programDir] { return LoadIdleTimeSource(programDir); };
+    deps.sleep = [](int ms) { QThread::msleep(ms); };
+    deps.checkForUpdate = [&update] { return update.CheckForUpdate(); };
+    deps.launchUpdater = [&update] { return update.LaunchUpdater(); };
+    SingleInstance *instance = m_instance.get();
+    deps.publish = [instance] { instance->Publish(); };
+
+    COrvoSyncDlg window(deps);
+    m_mainWindow = &window;
+    QObject::connect(instance, &SingleInstance::raiseRequested, &window, &COrvoSyncDlg::BringForward);
+    QObject::connect(instance, &SingleInstance::terminateRequested, &window, &COrvoSyncDlg::OnTerminate);
+    window.DoModal();
+    m_mainWindow = nullptr;
+    return false;
+}
+
+int COrvoSyncApp::ExitInstance()
+{
+    m_instance.reset();
+    return 1;
+}

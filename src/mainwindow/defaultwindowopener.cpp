@@ -1,0 +1,88 @@
+#include "mainwindow/defaultwindowopener.h"
+
+#include "mainwindow/aboutdlg.h"
+#include "orvolink/helpdlg.h"
+
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+const QString DefaultWindowOpener::kNotAvailable = u"이 기능은 아직 준비 중입니다."_s;
+
+void DefaultWindowOpener::NotAvailable(QWidget *owner)
+{
+    Message(owner, u"알림"_s, kNotAvailable, 0);
+}
+
+bool DefaultWindowOpener::OpenEventEditor(QWidget *owner, const QString &, const QString &, const QString &,
+                                          const QString &)
+{
+    NotAvailable(owner);
+    return false;
+}
+
+bool DefaultWindowOpener::OpenAnniversaryEditor(QWidget *owner, const QString &, const QString &)
+{
+    NotAvailable(owner);
+    return false;
+}
+
+bool DefaultWindowOpener::OpenTodoEditor(QWidget *owner, const QString &, bool, const QString &)
+{
+    NotAvailable(owner);
+    return false;
+}
+
+bool DefaultWindowOpener::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
+{
+    // Until the pop-up exists the alarm is at least told.
+    Message(owner, u"Orvo 캘린더 알림 서비스"_s, alarm.caption + u'\n' + alarm.title, 0);
+    return true;
+}
+
+bool DefaultWindowOpener::ShowAlarmAlert(const AlarmShowing &alarm)
+{
+    return ShowAlarmPopup(nullptr, alarm);
+}
+
+bool DefaultWindowOpener::ShowMailAlert(const MailNotice &)
+{
+    return true;
+}
+
+bool DefaultWindowOpener::ShowMailCountAlert(const QString &, const QString &)
+{
+    return true;
+}
+
+bool DefaultWindowOpener::OpenOptions(QWidget *owner, int)
+{
+    NotAvailable(owner);
+    return false;
+}
+
+bool DefaultWindowOpener::OpenSyncPrompt(QWidget *owner)
+{
+    NotAvailable(owner);
+    return false;
+}
+
+int DefaultWindowOpener::RunSync(bool)
+{
+    return 0;
+}
+
+void DefaultWindowOpener::OpenAbout(QWidget *owner)
+{
+    CAboutDlg about(owner);
+    about.DoModal();
+}
+
+bool DefaultWindowOpener::Message(QWidget *owner, const QString &caption, const QString &text, int mode)
+{
+    CHelpDlg dialog(owner);
+    dialog.SetMode(mode == 0 ? 0 : 1, 1);
+    dialog.m_strTitle = caption;
+    dialog.m_strMessage = text;
+    return dialog.DoModal() == CHelpDlg::IDOK;
+}

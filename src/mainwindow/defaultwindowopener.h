@@ -1,0 +1,37 @@
+#pragma once
+
+#include "mainwindow/windowopener.h"
+
+// The opener the program starts with: the message dialog and the about box are real; windows that are not
+// part of this build answer with a notice that they are not available yet, so every menu item, key and page
+// link still gets an answer.
+class DefaultWindowOpener : public WindowOpener
+{
+public:
+    bool OpenEventEditor(QWidget *owner, const QString &date, const QString &id, const QString &start,
+                         const QString &end) override;
+    bool OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id) override;
+    bool OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId) override;
+
+    bool HasItemToolTip() const override { return false; }
+    void OpenItemToolTip(QWidget *, const QString &, QPoint) override {}
+    void CloseItemToolTip() override {}
+    void OpenItemToolTip2(QWidget *, const QString &, QPoint) override {}
+
+    bool ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm) override;
+    bool ShowAlarmAlert(const AlarmShowing &alarm) override;
+    bool ShowMailAlert(const MailNotice &notice) override;
+    bool ShowMailCountAlert(const QString &count, const QString &openAddress) override;
+
+    bool OpenOptions(QWidget *owner, int page) override;
+    bool OpenSyncPrompt(QWidget *owner) override;
+    int RunSync(bool display) override;
+    void OpenAbout(QWidget *owner) override;
+
+    bool Message(QWidget *owner, const QString &caption, const QString &text, int mode = 0) override;
+
+    static const QString kNotAvailable;
+
+private:
+    void NotAvailable(QWidget *owner);
+};

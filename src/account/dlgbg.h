@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class CDlgLock;
 class CErrorDlg;
 class CLoginDlg;
@@ -9,6 +11,7 @@ class LoginHost;
 class ServiceSession;
 class SettingsStore;
 class SavedAccounts;
+class TimerDriver;
 
 // The background pane of the signed-out and locked window (dialog 177): holds the login pane, the
 // login-failure pane and the lock pane, and switches between them for the main window.
@@ -18,11 +21,11 @@ class CDlgBG : public QWidget
 public:
     enum DialogId : int { kDialogId = 177 };
 
+    // `lockTimers` runs the lock pane's blink timer; null: timers of its own.
     CDlgBG(ServiceSession &session, SettingsStore &settings, SavedAccounts &accounts, LoginHost &host,
-           QWidget *parent = nullptr);
+           QWidget *parent = nullptr, TimerDriver *lockTimers = nullptr);
     ~CDlgBG() override;
 
-    // Each answers false (after a message box) when the pane could not be made.
     bool CreateLoginPane();   // visible
     bool CreateLockPane();    // hidden
     bool CreateFailurePane(); // created on the first call, shown again on later ones
@@ -37,13 +40,15 @@ public:
     CErrorDlg *FailurePane() const { return m_failure; }
 
     // The password of the last successful sign-in, kept in memory only; the lock pane checks against it.
-    const QString &LastPassword() const;
+    QString LastPassword() const;
 
 private:
     ServiceSession &m_session;
     SettingsStore &m_settings;
     SavedAccounts &m_accounts;
     LoginHost &m_host;
+    std::unique_ptr<TimerDriver> m_ownTimers;
+    TimerDriver *m_lockTimers = nullptr;
     CLoginDlg *m_login = nullptr;
     CDlgLock *m_lock = nullptr;
     CErrorDlg *m_failure = nullptr;

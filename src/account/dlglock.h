@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QWidget>
+#include "skin/orvodlg.h"
 
 #include <functional>
 
-class QLabel;
 class QLineEdit;
+class COrvoStatic;
 class LoginHost;
+class ServiceSession;
 class TimerDriver;
 
 // The lock pane (dialog 251): asks for the password of the signed-in account and unlocks the calendar
 // when it matches exactly.
-class CDlgLock : public QWidget
+class CDlgLock : public COrvoDlg
 {
     Q_OBJECT
 public:
@@ -31,26 +32,30 @@ public:
     enum TimerId : int { kBlinkTimer = 1000 };
     static constexpr int kBlinkMs = 500;
 
-    // `password` answers the password of the last successful sign-in.
-    CDlgLock(LoginHost &host, TimerDriver &timers, std::function<QString()> password,
+    // `password` answers the password of the last successful sign-in; `timers` runs the blink timer.
+    CDlgLock(ServiceSession &session, LoginHost &host, TimerDriver &timers, std::function<QString()> password,
              QWidget *parent = nullptr);
     ~CDlgLock() override;
 
-    // Button 1089.
+    // Button 1089 (and Enter in the password box).
     void OnUnlock();
     void FocusPassword();
+    QString StateText() const;
+
+    static QString LockedText();        // "캘린더 잠금 상태"
+    static QString WrongPasswordText(); // "비밀번호가 틀렸습니다!"
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void OnTimer(int id);
-    void SetStateLine(const QString &text);
 
+    ServiceSession &m_session;
     LoginHost &m_host;
     TimerDriver &m_timers;
     std::function<QString()> m_password;
-    QLabel *m_stateLine = nullptr;
+    COrvoStatic *m_stateLine = nullptr;
     QLineEdit *m_passwordBox = nullptr;
     int m_blink = 0;
 };

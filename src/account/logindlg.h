@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "skin/orvodlg.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
+class COrvoButton;
 class LoginHost;
 class SavedAccounts;
 class ServiceSession;
@@ -14,7 +14,7 @@ class SettingsStore;
 // The login pane (dialog 130): account id with the five recent ids, password, the save-password,
 // automatic sign-in and secure sign-in check boxes, the sign-in button, the sign-up and find-id links and
 // this month's calendar.
-class CLoginDlg : public QWidget
+class CLoginDlg : public COrvoDlg
 {
     Q_OBJECT
 public:
@@ -50,10 +50,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void BuildControls();
+    void SetIdText(const QString &id);
+    void ReloadRecentIds();
 
     ServiceSession &m_session;
     SettingsStore &m_settings;
@@ -64,7 +65,7 @@ private:
     QCheckBox *m_savePassword = nullptr;
     QCheckBox *m_autoLogin = nullptr;
     QCheckBox *m_secure = nullptr;
-    QPushButton *m_signIn = nullptr;
+    COrvoButton *m_signIn = nullptr;
     bool m_automaticFlag = false;
     bool m_saveFlag = false;
     bool m_secureFlag = false;

@@ -1,0 +1,180 @@
+#include "account/dlglock.h"
+
+#include "account/loginhost.h"
+#include "account/panelayout.h"
+#include "calendar/fpsminicalendarctrl.h"
+#include "mainwindow/timerdriver.h"
+#include "orvokit/widgets/drawhelper.h"
+#include "orvokit/widgets/koreanfonts.h"
+#include "service/servicesession.h"
+#include "skin/orvobutton.h"
+#include "skin/orvostatic.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+using PaneLayout::Dlu;
+
+namespace {
+const QColor kGreyText(136, 136, 136);
+const QColor kBand(241, 241, 241);
+
+QLabel *MakePicture(QWidget *parent, int bitmapId, const QRect &rect)
+{
+    auto *picture = new QLabel(parent);
+    picture->setPixmap(QPixmap::fromImage(CDrawHelper::LoadBitmapById(bitmapId)));
+    picture->setGeometry(rect);
+    return picture;
+}
+} // namespace
+
+QString CDlgLock::LockedText()
+{
+    return QStringLiteral("캘린더 잠금 상태");
+}
+
+QString CDlgLock::WrongPasswordText()
+{
+    return QStringLiteral("비밀번호가 틀렸습니다!");
+}
+
+CDlgLock::CDlgLock(ServiceSession &session, LoginHost &host, TimerDriver &timers,
+                   std::function<QString()> password, QWidget *parent)
+    : COrvoDlg(kDialogId, parent)
+    , m_session(session)
+    , m_host(host)
+    , m_timers(timers)
+    , m_password(std::move(password))
+{
+    setObjectName(QStringLiteral("DlgLock"));
+    PaneLayout::Embed(this);
+    SetMove(false);
+    m_timers.SetHandler([this](int id) { OnTimer(id); });
+    const QCursor hand = CDrawHelper::LoadCursorById(PaneLayout::kHandCursor, QPoint(6, 0));
+
+    MakePicture(this, 131, Dlu(63, 6, 146, 21));
+    MakePicture(this, 132, Dlu(10, 32, 233, 1));
+    MakePicture(this, 252, Dlu(12, 43, 8, 9));
+
+    m_stateLine = new COrvoStatic(LockedText(), this);
+    m_stateLine->setObjectName(QStringLiteral("StateLine"));
+    m_stateLine->SetFont(KoreanFonts::Gulim(), 12, QColor(253, 127, 1));
+    m_stateLine->setGeometry(Dlu(26, 44, 102, 8));
+
+    auto *explanation = new COrvoStatic(
+        QStringLiteral("잠금 기능이 작동하고 있습니다.\r\n비밀번호를 입력하면 해제됩니다."), this);
+    explanation->setObjectName(QStringLiteral("Explanation"));
+    explanation->SetTextColor(kGreyText);
+    explanation->setGeometry(Dlu(13, 56, 124, 18));
+
+    auto *label = new COrvoStatic(QStringLiteral("비밀번호 "), this);
+    label->setObjectName(QStringLiteral("PasswordLabel"));
+    label->setGeometry(Dlu(14, 88, 34, 8));
+
+    m_passwordBox = new QLineEdit(this);
+    m_passwordBox->setObjectName(QStringLiteral("PasswordBox"));
+    m_passwordBox->setEchoMode(QLineEdit::Password);
+    m_passwordBox->setMaxLength(33);
+    m_passwordBox->setGeometry(Dlu(50, 86, 59, 12));
+    connect(m_passwordBox, &QLineEdit::returnPressed, this, &CDlgLock::OnUnlock);
+
+    auto *unlock = new COrvoButton(this);
+    unlock->setObjectName(QStringLiteral("Unlock"));
+    unlock->SetDrawBitmap(253, 5);
+    unlock->move(Dlu(113, 85, 28, 12).topLeft());
+    unlock->setCursor(hand);
+    connect(unlock, &QAbstractButton::clicked, this, &CDlgLock::OnUnlock);
+
+    auto makeLink = [&](const char *name, const QString &text, const QRect &rect, const QString &address) {
+        auto *link = new COrvoButton(text, this);
+        link->setObjectName(QLatin1String(name));
+        link->SetDrawLink(nullptr, kGreyText);
+        link->move(rect.topLeft());
+        link->SizeToContent();
+        link->setCursor(hand);
+        connect(link, &QAbstractButton::clicked, this,
+                [this, address]() { m_host.NavigateLoggedIn(address); });
+    };
+    makeLink(
+        "SignUpLink", PaneLayout::SignUpText(), Dlu(10, 122, 36, 14),
+        m_session.Url(HostRole::JoinHost, QLatin1String(PaneLayout::kSignUpPath), QStringLiteral("https")));
+    auto *bar = new COrvoStatic(PaneLayout::SeparatorText(), this);
+    bar->setObjectName(QStringLiteral("Separator"));
+    bar->SetTextColor(kGreyText);
+    bar->setGeometry(Dlu(45, 122, 8, 8));
+    makeLink("FindIdLink", PaneLayout::FindIdText(), Dlu(52, 122, 82, 14),
+             m_session.Url(HostRole::AccountHost, QLatin1String(PaneLayout::kFindIdPath),
+                           QStringLiteral("https")));
+
+    auto *calendar = new CFPSMiniCalendarCtrl(this);
+    calendar->setObjectName(QStringLiteral("MonthCalendar"));
+    calendar->Create(this, QRect(QPoint(233, 65), QPoint(398, 195)), 0, MonthCalendar);
+    calendar->show();
+    connect(calendar, &CFPSMiniCalendarCtrl::notify, this, [this, calendar](int, int code) {
+        if (code != CFPSMiniCalendarCtrl::NM_CLICK)
+            return;
+        const QDate day = calendar->GetSelectionStart();
+        if (day.isValid())
+            m_host.OnCalendarDay(day.year(), day.month(), day.day());
+    });
+}
+
+CDlgLock::~CDlgLock()
+{
+    m_timers.Stop(kBlinkTimer);
+    m_timers.SetHandler({});
+}
+
+void CDlgLock::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(Dlu(9, 81, 137, 21), kBand);
+    painter.setPen(QColor(228, 228, 228));
+    painter.drawPolyline(
+        QPolygon({QPoint(232, 64), QPoint(393, 64), QPoint(393, 210), QPoint(232, 210), QPoint(232, 64)}));
+}
+
+QString CDlgLock::StateText() const
+{
+    return m_stateLine->GetWindowText();
+}
+
+void CDlgLock::FocusPassword()
+{
+    m_passwordBox->setFocus();
+}
+
+void CDlgLock::OnUnlock()
+{
+    m_timers.Stop(kBlinkTimer);
+    m_blink = 0;
+    m_stateLine->SetWindowText(LockedText());
+
+    // Exact comparison: case and every character count.
+    if (m_passwordBox->text() == m_password()) {
+        m_passwordBox->clear();
+        hide();
+        m_host.OnUnlock();
+        return;
+    }
+    m_passwordBox->clear();
+    m_stateLine->SetWindowText(WrongPasswordText());
+    m_timers.Start(kBlinkTimer, kBlinkMs);
+}
+
+void CDlgLock::OnTimer(int id)
+{
+    if (id != kBlinkTimer)
+        return;
+    // Off and on three times in half-second steps; the state line is back on the seventh tick.
+    if (m_blink > 5) {
+        m_timers.Stop(kBlinkTimer);
+        m_blink = 0;
+        m_stateLine->SetWindowText(LockedText());
+        return;
+    }
+    m_stateLine->SetWindowText(m_blink % 2 == 0 ? QString() : WrongPasswordText());
+    ++m_blink;
+}

@@ -1,0 +1,273 @@
+#include "orvokit/httpclient.h"
+#include "orvokit/httpcontext.h"
+#include "support/testhttpserver.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+
+using Reply = TestHttpServer::Reply;
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void openRejectsWhatIsNotARequest_data();
+    void openRejectsWhatIsNotARequest();
+    void postSendsHeadersAndBodyAsGiven();
+    void cookiesOfOneClientAreSentByTheNext();
+    void redirects_data();
+    void redirects();
+    void redirectCookiesApplyPerHop();
+    void replyDecoding_data();
+    void replyDecoding();
+    void queryInfoFindsEachHeader();
+    void serverThatNeverAnswersIsCutByTheTimeout();
+    void refusedConnectionFails();
+
+private:
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<HttpContext> m_http;
+};
+
+void TestHttpClient::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->Start());
+    m_http = std::make_unique<HttpContext>();
+}
+
+void TestHttpClient::cleanup()
+{
+    m_server.reset();
+    m_http.reset();
+}
+
+void TestHttpClient::openRejectsWhatIsNotARequest_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("empty address") << "GET"
+                                   << "";
+    QTest::newRow("words, not an address") << "GET"
+                                           << "not an address";
+    QTest::newRow("relative path") << "GET"
+                                   << "/events.xml";
+    QTest::newRow("no host") << "GET"
+                             << "http://";
+    QTest::newRow("other scheme") << "GET"
+                                  << "ftp://127.0.0.1/file";
+    QTest::newRow("file address") << "GET"
+                                  << "file:///etc/passwd";
+    QTest::newRow("blank in host") << "GET"
+                                   << "http://exa mple.com/";
+    QTest::newRow("unknown verb") << "BREW"
+                                  << "http://127.0.0.1/";
+}
+
+void TestHttpClient::openRejectsWhatIsNotARequest()
+{
+    QFETCH(QString, verb);
+    QFETCH(QString, url);
+    CHttpClient client(*m_http);
+    QVERIFY(!client.Open(verb, url, CHttpClient::kRequestFlags));
+    QVERIFY(!client.Send());
+}
+
+void TestHttpClient::postSendsHeadersAndBodyAsGiven()
+{
+    m_server->Route("/form", Reply{200, "text/plain", {}, "done"});
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(QStringLiteral("post"), m_server->Url(QStringLiteral("/form?x=1")),
+                        CHttpClient::kRequestFlags));
+    const QByteArray body("title=%ED%95%9C&memo=a%26b", 26);
+    QVERIFY2(client.Send("Content-Type: application/x-www-form-urlencoded\r\nX-Extra: 1", body),
+             qPrintable(client.ErrorText()));
+    QCOMPARE(client.GetStatusCode(), 200);
+    QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("done"));
+    const TestHttpServer::Request seen = m_server->Last();
+    QCOMPARE(seen.method, QByteArray("POST"));
+    QCOMPARE(seen.query, QByteArray("x=1"));
+    QCOMPARE(seen.Header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(seen.Header("X-Extra"), QByteArray("1"));
+    QCOMPARE(seen.body, body);
+}
+
+void TestHttpClient::cookiesOfOneClientAreSentByTheNext()
+{
+    m_server->Route(
+        "/login",
+        Reply{200, "text/plain", {{"Set-Cookie", "QL_CU=abc; Path=/"}, {"Set-Cookie", "TS=42"}}, "ok"});
+    m_server->Route("/events.xml", Reply{200, "text/xml", {}, "<r/>"});
+    {
+        CHttpClient first(*m_http);
+        QVERIFY(first.Open(QStringLiteral("POST"), m_server->Url(QStringLiteral("/login")),
+                           CHttpClient::kLoginFlags));
+        QVERIFY(first.Send());
+    }
+    CHttpClient second(*m_http);
+    QVERIFY(second.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/events.xml")),
+                        CHttpClient::kRequestFlags));
+    QVERIFY(second.Send());
+    QCOMPARE(m_server->Last().Header("Cookie"), QByteArray("QL_CU=abc; TS=42"));
+    QCOMPARE(CHttpClient::GetCookie(*m_http, m_server->Url(QStringLiteral("/"))),
+             QStringLiteral("QL_CU=abc; TS=42"));
+}
+
+void TestHttpClient::redirects_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<quint32>("flags");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("finalPath");
+    QTest::addColumn<QByteArray>("finalMethod");
+    QTest::newRow("service request follows")
+        << "GET" << CHttpClient::kRequestFlags << 200 << "/target" << QByteArray("GET");
+    QTest::newRow("POST after 302 continues as GET")
+        << "POST" << CHttpClient::kRequestFlags << 200 << "/target" << QByteArray("GET");
+    QTest::newRow("login request stops at the redirect")
+        << "POST" << CHttpClient::kLoginFlags << 302 << "/moved" << QByteArray("POST");
+}
+
+void TestHttpClient::redirects()
+{
+    QFETCH(QString, verb);
+    QFETCH(quint32, flags);
+    QFETCH(int, status);
+    QFETCH(QString, finalPath);
+    QFETCH(QByteArray, finalMethod);
+    m_server->Route("/moved", Reply{302, "text/plain", {{"Location", "/target"}}, "moved"});
+    m_server->Route("/target", Reply{200, "text/plain", {}, "arrived"});
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(verb, m_server->Url(QStringLiteral("/moved")), flags));
+    QVERIFY(client.Send("Content-Type: application/x-www-form-urlencoded", "a=1"));
+    QCOMPARE(client.GetStatusCode(), status);
+    QCOMPARE(client.EffectiveUrl().path(), finalPath);
+    QCOMPARE(m_server->Last().path, finalPath.toLatin1());
+    QCOMPARE(m_server->Last().method, finalMethod);
+    if (status == 302) {
+        QString location;
+        QVERIFY(client.QueryInfo(QStringLiteral("location"), location));
+        QCOMPARE(location, QStringLiteral("/target"));
+    } else {
+        QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("arrived"));
+        QVERIFY(m_server->Last().body.isEmpty());
+    }
+}
+
+void TestHttpClient::redirectCookiesApplyPerHop()
+{
+    m_server->Route("/set-and-move",
+                    Reply{302, "text/plain", {{"Location", "/check"}, {"Set-Cookie", "HTS=7; Path=/"}}, ""});
+    m_server->Route("/check", Reply{200, "text/plain", {}, "ok"});
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/set-and-move")),
+                        CHttpClient::kRequestFlags));
+    QVERIFY(client.Send());
+    QCOMPARE(m_server->Last().path, QByteArray("/check"));
+    QCOMPARE(m_server->Last().Header("Cookie"), QByteArray("HTS=7"));
+}
+
+void TestHttpClient::replyDecoding_data()
+{
+    QTest::addColumn<QByteArray>("systemCodePage");
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8 reply") << QByteArray("EUC-KR") << 65001 << QByteArray("\xED\x95\x9C\xEA\xB8\x80 ok")
+                                 << QStringLiteral("한글 ok");
+    QTest::newRow("system code page reply")
+        << QByteArray("EUC-KR") << 0 << QByteArray("\xC7\xD1\xB1\xDB ok") << QStringLiteral("한글 ok");
+    QTest::newRow("invalid UTF-8 becomes replacement") << QByteArray("UTF-8") << 65001
+                                                       << QByteArray("a\xFF"
+                                                                     "b")
+                                                       << QStringLiteral("a\uFFFDb");
+    QTest::newRow("invalid system bytes become replacement") << QByteArray("EUC-KR") << 0
+                                                             << QByteArray("a\xC7"
+                                                                           "\x01"
+                                                                           "b")
+                                                             << QStringLiteral("a\uFFFD\u0001b");
+    QTest::newRow("reply cut inside a character")
+        << QByteArray("EUC-KR") << 0 << QByteArray("ok\xC7") << QStringLiteral("ok\uFFFD");
+    QTest::newRow("unknown system code page reads UTF-8")
+        << QByteArray("NO-SUCH-PAGE") << 0 << QByteArray("\xED\x95\x9C") << QStringLiteral("한");
+}
+
+void TestHttpClient::replyDecoding()
+{
+    QFETCH(QByteArray, systemCodePage);
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    HttpOptions options;
+    options.systemCodePage = systemCodePage;
+    m_http->SetOptions(options);
+    m_server->Route("/reply", Reply{200, "text/plain", {}, bytes});
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/reply")),
+                        CHttpClient::kRequestFlags));
+    QVERIFY(client.Send());
+    QCOMPARE(client.ReadAllBytes(), bytes);
+    QCOMPARE(client.ReadAll(codePage, -1), text);
+}
+
+void TestHttpClient::queryInfoFindsEachHeader()
+{
+    m_server->Route(
+        "/h",
+        Reply{200, "text/plain", {{"X-OrvoLogin-Error", "200 OK"}, {"X-Twice", "a"}, {"X-Twice", "b"}}, ""});
+    CHttpClient client(*m_http);
+    QVERIFY(
+        client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/h")), CHttpClient::kRequestFlags));
+    QString value;
+    QVERIFY(!client.QueryInfo(QStringLiteral("X-OrvoLogin-Error"), value)); // nothing before Send
+    QVERIFY(client.Send());
+    QVERIFY(client.QueryInfo(QStringLiteral("x-orvologin-error"), value));
+    QCOMPARE(value, QStringLiteral("200 OK"));
+    QStringList twice;
+    for (int i = 0; client.QueryInfo(QStringLiteral("X-Twice"), value, i); ++i)
+        twice << value;
+    QCOMPARE(twice.size(), 2);
+    QVERIFY(twice.contains(QStringLiteral("a")) && twice.contains(QStringLiteral("b")));
+    QVERIFY(!client.QueryInfo(QStringLiteral("X-Missing"), value));
+}
+
+void TestHttpClient::serverThatNeverAnswersIsCutByTheTimeout()
+{
+    HttpOptions options;
+    options.connectTimeoutMs = 500;
+    options.totalTimeoutMs = 700;
+    m_http->SetOptions(options);
+    Reply stalled;
+    stalled.stall = true;
+    m_server->Route("/slow", stalled);
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/slow")),
+                        CHttpClient::kRequestFlags));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!client.Send());
+    QVERIFY2(clock.elapsed() < 5000, "the total time-out did not end the request");
+    QVERIFY(client.ReadAll(CHttpClient::kCodePageUtf8).isEmpty());
+    QVERIFY(!client.ErrorText().isEmpty());
+}
+
+void TestHttpClient::refusedConnectionFails()
+{
+    // A port that was free a moment ago: nobody listens there.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(QStringLiteral("GET"), QStringLiteral("http://127.0.0.1:%1/").arg(port),
+                        CHttpClient::kRequestFlags));
+    QVERIFY(!client.Send());
+    QCOMPARE(client.GetStatusCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "tst_httpclient.moc"

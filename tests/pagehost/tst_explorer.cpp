@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void pageCookiesReachTheProgram();
     void rightClickShowsNoMenu();
     void droppedFileIsNotOpened();
+    void keysThePageLeavesReachTheWindow();
     void rootOnlyGetsNoSandbox_data();
     void rootOnlyGetsNoSandbox();
 
@@ -273,6 +275,33 @@ void TestExplorer::droppedFileIsNotOpened()
     QTest::qWait(1000);
     QCOMPARE(m_explorer->Page()->url().path(), QStringLiteral("/links"));
     QCOMPARE(m_asked, QStringList{});
+}
+
+namespace {
+class KeyRecorder : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+};
+} // namespace
+
+void TestExplorer::keysThePageLeavesReachTheWindow()
+{
+    // The main window's letter keys (Q, T, L ...) work while the page has the focus.
+    KeyRecorder window;
+    m_explorer->setParent(&window);
+    const auto giveBack = qScopeGuard([this] { m_explorer->setParent(nullptr); });
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(LoadLinks());
+    QWidget *target = m_explorer->findChild<QWidget *>(QStringLiteral("explorerView"))->focusProxy();
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(350, 250));
+    QTest::keyClick(target, Qt::Key_Q);
+    QTRY_COMPARE(window.keys, QList<int>{Qt::Key_Q});
 }
 
 void TestExplorer::rootOnlyGetsNoSandbox_data()

@@ -109,10 +109,11 @@ void CExplorer::CreateEngine()
         return m_beforeNavigate && m_beforeNavigate(url.toString(), mainFrame);
     });
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        // A navigation the handler cancelled ends as a stopped load: nothing new was shown. A failed load
-        // still shows its error page.
+        // A navigation the handler cancelled ends as a stopped load: nothing new was shown. Any other load
+        // that ends, stopped or failed (with its error page), completes the document, so the window's
+        // navigation-busy flag never stays up.
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus ||
-            info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+            (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && m_page->WasCancelled(info.url())))
             return;
         m_hasDocument = true;
         Q_EMIT DocumentComplete(info.url().toString());

@@ -12,6 +12,8 @@ bool IsJumpInside(const QUrl &from, const QUrl &to)
            from.adjusted(QUrl::RemoveFragment) == to.adjusted(QUrl::RemoveFragment);
 }
 
+constexpr int kCancelledKept = 8;
+
 } // namespace
 
 ExplorerPage::ExplorerPage(QWebEngineProfile *profile, QObject *parent)
@@ -23,8 +25,15 @@ ExplorerPage::ExplorerPage(QWebEngineProfile *profile, QObject *parent)
 bool ExplorerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     const bool cancel = type != NavigationTypeRedirect && m_handler && m_handler(url, isMainFrame);
-    if (!cancel && isMainFrame)
+    if (isMainFrame && !cancel) {
         m_accepted = url;
+        m_cancelled.removeAll(url);
+    }
+    if (isMainFrame && cancel) {
+        if (m_cancelled.size() >= kCancelledKept)
+            m_cancelled.removeFirst();
+        m_cancelled.append(url);
+    }
     return !cancel;
 }
 

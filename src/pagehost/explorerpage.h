@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -20,6 +21,8 @@ public:
     ExplorerPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
     void SetNavigationHandler(NavigationHandler handler) { m_handler = std::move(handler); }
+    // Whether the handler cancelled the main-frame navigation to `url` (its load then ends as stopped).
+    bool WasCancelled(const QUrl &url) const { return m_cancelled.contains(url); }
 
 Q_SIGNALS:
     // A link or script asked for a new window on `url` and the handler let it through.
@@ -35,7 +38,8 @@ private:
     void OnUrlChanged(const QUrl &url);
 
     NavigationHandler m_handler;
-    QUrl m_shown;     // the address the page showed last
-    QUrl m_accepted;  // the main-frame navigation last let through, until its address shows
-    QUrl m_reverting; // the address a cancelled jump is being taken back to
+    QUrl m_shown;            // the address the page showed last
+    QUrl m_accepted;         // the main-frame navigation last let through, until its address shows
+    QUrl m_reverting;        // the address a cancelled jump is being taken back to
+    QList<QUrl> m_cancelled; // the last few main-frame navigations the handler cancelled
 };

@@ -52,6 +52,8 @@ private:
         }
         paths << path;
         cookieHeaders << cookie;
+        if (path == "/hang")
+            return; // never answered
         const auto page = pages.constFind(path);
         const QByteArray status = page == pages.constEnd() ? "404 Not Found" : "200 OK";
         const Reply reply = page == pages.constEnd() ? Reply{"missing", {}} : *page;

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void externalObject();
     void linksReachBeforeNavigate_data();
     void linksReachBeforeNavigate();
+    void stoppedLoadStillCompletes();
     void programCookiesReachThePage();
     void pageCookiesReachTheProgram();
     void rightClickShowsNoMenu();
@@ -192,6 +193,18 @@ void TestExplorer::linksReachBeforeNavigate()
         QCOMPARE(m_explorer->Page()->url().toString(), wanted);
     }
     QCOMPARE(m_asked, QStringList{wanted});
+}
+
+void TestExplorer::stoppedLoadStillCompletes()
+{
+    // The window's busy flag waits for the document to complete; a load that never ends must not hold it.
+    QVERIFY(LoadLinks());
+    QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
+    m_explorer->Navigate(QString::fromLatin1(m_server.Base() + "/hang"));
+    QTRY_VERIFY(m_server.paths.contains("/hang"));
+    QVERIFY(complete.isEmpty());
+    m_explorer->Page()->triggerAction(QWebEnginePage::Stop);
+    QTRY_COMPARE(complete.count(), 1);
 }
 
 void TestExplorer::programCookiesReachThePage()

@@ -1292,8 +1292,7 @@ void COrvoSyncDlg::StartBackgroundPane()
         return;
     }
     m_background = pane;
-    pane->setObjectName(u"backgroundPane"_s);
-    pane->setGeometry(5, 50, kSignedOutSize.width() - 10, kSignedOutSize.height() - 55);
+    pane->move((kSignedOutSize.width() - pane->width()) / 2, 55);
     if (!pane->CreateLoginPane() || !pane->CreateLockPane()) {
         QMessageBox::warning(this, kTitle, u"Error BG createing Dialog"_s);
         return;

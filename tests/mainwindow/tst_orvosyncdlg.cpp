@@ -1,0 +1,797 @@
+// The main window in process against the local service: sign-in, layouts, exit paths, lock, the timers'
+// failure handling and alarm firing. Timers are fired by id; the clock, the probes and the openers are
+// doubles.
+
+#include "account/dlgbg.h"
+#include "account/dlglock.h"
+#include "account/errordlg.h"
+#include "account/logindlg.h"
+#include "account/savedaccounts.h"
+#include "app/settingsstore.h"
+#include "mainwindow/faketimerdriver.h"
+#include "mainwindow/orvosyncdlg.h"
+#include "mainwindow/usagestats.h"
+#include "orvokit/httpcontext.h"
+#include "orvokit/platform/autostart.h"
+#include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/fullscreenwindow.h"
+#include "orvokit/platform/idletime.h"
+#include "orvokit/platform/powernotify.h"
+#include "orvokit/platform/screensaver.h"
+#include "orvokit/webbrowser.h"
+#include "orvokit/widgets/screengeometry.h"
+#include "notify/net/deskns.h"
+#include "pagehost/explorer.h"
+#include "pagehost/navigationbridge.h"
+#include "pagehost/webengineprocess.h"
+#include "service/alarmrequests.h"
+#include "service/hostroles.h"
+#include "service/servicesession.h"
+#include "support/localserviceprocess.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingOpener : public WindowOpener
+{
+public:
+    bool OpenEventEditor(QWidget *, const QString &date, const QString &id, const QString &start,
+                         const QString &end) override
+    {
+        calls << u"event(%1,%2,%3,%4)"_s.arg(date, id, start, end);
+        return editorAnswer;
+    }
+    bool OpenAnniversaryEditor(QWidget *, const QString &date, const QString &id) override
+    {
+        calls << u"anniversary(%1,%2)"_s.arg(date, id);
+        return editorAnswer;
+    }
+    bool OpenTodoEditor(QWidget *, const QString &id, bool sub, const QString &parentId) override
+    {
+        calls << u"todo(%1,%2,%3)"_s.arg(id, sub ? u"sub"_s : u"top"_s, parentId);
+        return editorAnswer;
+    }
+    bool HasItemToolTip() const override { return false; }
+    void OpenItemToolTip(QWidget *, const QString &, QPoint) override {}
+    void CloseItemToolTip() override {}
+    void OpenItemToolTip2(QWidget *, const QString &, QPoint) override {}
+    bool ShowAlarmPopup(QWidget *, const AlarmShowing &alarm) override
+    {
+        calls << u"popup(%1)"_s.arg(alarm.title);
+        return true;
+    }
+    bool ShowAlarmAlert(const AlarmShowing &alarm) override
+    {
+        calls << u"alert(%1)"_s.arg(alarm.title);
+        return true;
+    }
+    bool ShowMailAlert(const MailNotice &notice) override
+    {
+        calls << u"mail(%1,%2)"_s.arg(notice.texts[0], notice.texts[1]);
+        return true;
+    }
+    bool ShowMailCountAlert(const QString &count, const QString &) override
+    {
+        calls << u"mailcount(%1)"_s.arg(count);
+        return true;
+    }
+    bool OpenOptions(QWidget *, int page) override
+    {
+        calls << u"options(%1)"_s.arg(page);
+        return false;
+    }
+    bool OpenSyncPrompt(QWidget *) override
+    {
+        calls << u"syncprompt"_s;
+        return false;
+    }
+    int RunSync(bool display) override
+    {
+        calls << u"sync(%1)"_s.arg(display ? u"shown"_s : u"hidden"_s);
+        return syncResult;
+    }
+    void OpenAbout(QWidget *) override { calls << u"about"_s; }
+    bool Message(QWidget *, const QString &caption, const QString &text, int mode) override
+    {
+        calls << u"message(%1,%2,%3)"_s.arg(caption, text).arg(mode);
+        return messageAnswer;
+    }
+
+    QStringList calls;
+    bool editorAnswer = true;
+    bool messageAnswer = true;
+    int syncResult = 1;
+};
+
+class RecordingUsage : public UsageLogger
+{
+public:
+    void Log(const QString &event) override { events << event; }
+    void SendUsageTime(quint32 minutes) override { usageTimes << minutes; }
+    QStringList events;
+    QList<quint32> usageTimes;
+};
+
+struct FakeConnection : ConnectionState
+{
+    bool IsConnected() const override { return connected; }
+    bool connected = true;
+};
+
+struct FakeFullScreen : FullScreenProbe
+{
+    bool ForegroundCoversMonitor(const QRect &) const override { return covers; }
+    bool covers = false;
+};
+
+struct FakeScreenSaver : ScreenSaverProbe
+{
+    bool CheckScreenSaver() const override { return running; }
+    bool running = false;
+};
+
+struct FakeIdle : IdleTimeSource
+{
+    bool IsLoaded() const override { return true; }
+    quint32 TickCount() const override { return *tick; }
+    quint32 LastInputTick() const override { return *lastInput; }
+    quint32 *tick;
+    quint32 *lastInput;
+};
+
+struct NullBrowser : CWebBrowser
+{
+    bool LaunchBrowser(const QString &url) override
+    {
+        opened << url;
+        return true;
+    }
+    bool LaunchBrowserPost(const QString &, const QByteArray &) override
+    {
+        opened << u"signed-in"_s;
+        return true;
+    }
+    QStringList opened;
+};
+
+struct NoAutoStart : AutoStartEntry
+{
+    QString Read() const override { return {}; }
+    bool Write(const QString &) override { return true; }
+    bool Remove() override { return true; }
+};
+
+// One main window with everything it needs, on a settings file of its own.
+struct Rig
+{
+    explicit Rig(const QString &hostsFile = {})
+        : key{u"Orvo"_s, u"Calendar"_s, dir.filePath(u"settings.ini"_s)}
+        , settings(key, autoStart)
+        , session(http, hosts, browser)
+        , accounts(settings, [] { return qint64(1700000000); })
+        , screens(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040))
+    {
+        if (!hostsFile.isEmpty()) {
+            hosts.Load(hostsFile);
+            HttpOptions options = hosts.Options();
+            options.connectTimeoutMs = 2000;
+            options.totalTimeoutMs = 5000;
+            http.SetOptions(options);
+        }
+        now = QDateTime(QDate(2026, 12, 18), QTime(10, 0));
+    }
+
+    void Make()
+    {
+        MainWindowDeps deps{settings, session,    http,       accounts,    timers,   netTimers, opener,
+                            usage,    connection, fullScreen, screenSaver, power,    {},        {},
+                            {},       {},         {},         {},          &screens, false};
+        deps.now = [this] { return now; };
+        deps.loadIdleTime = [this] {
+            auto idle = std::make_unique<FakeIdle>();
+            idle->tick = &tick;
+            idle->lastInput = &lastInput;
+            return std::unique_ptr<IdleTimeSource>(std::move(idle));
+        };
+        deps.sleep = [](int) {};
+        deps.checkForUpdate = [this] {
+            ++updateChecks;
+            return 1;
+        };
+        window = std::make_unique<COrvoSyncDlg>(deps);
+        window->show();
+    }
+
+    // Timer 4096: the background pane with its login form.
+    CLoginDlg *Pane()
+    {
+        if (!window->BackgroundPane())
+            timers.Fire(COrvoSyncDlg::kStartupTimer);
+        return window->BackgroundPane() ? window->BackgroundPane()->LoginPane() : nullptr;
+    }
+
+    void TypeAndSignIn(const QString &id, const QString &password)
+    {
+        CLoginDlg *login = Pane();
+        QVERIFY(login);
+        login->findChild<QComboBox *>(u"IdBox"_s)->setEditText(id);
+        login->findChild<QLineEdit *>(u"PasswordBox"_s)->setText(password);
+        login->findChild<QAbstractButton *>(u"SignIn"_s)->click();
+    }
+
+    QString MenuText(int id) const { return window->MenuAction(id)->text(); }
+    bool MenuEnabled(int id) const { return window->MenuAction(id)->isEnabled(); }
+
+    QTemporaryDir dir;
+    SettingsKey key;
+    NoAutoStart autoStart;
+    SettingsStore settings;
+    HostRoles hosts;
+    HttpContext http;
+    NullBrowser browser;
+    ServiceSession session;
+    SavedAccounts accounts;
+    FakeTimerDriver timers;
+    FakeTimerDriver netTimers;
+    RecordingOpener opener;
+    RecordingUsage usage;
+    FakeConnection connection;
+    FakeFullScreen fullScreen;
+    FakeScreenSaver screenSaver;
+    CPowerNotify power;
+    FixedScreenGeometry screens;
+    QDateTime now;
+    quint32 tick = 1000000;
+    quint32 lastInput = 1000000;
+    int updateChecks = 0;
+    std::unique_ptr<COrvoSyncDlg> window;
+};
+
+dataAlarm Alarm(const QString &title, const QDateTime &at, bool fired = false)
+{
+    dataAlarm alarm;
+    alarm.id = 1;
+    alarm.title = title;
+    alarm.alarmAt = at;
+    alarm.fired = fired;
+    return alarm;
+}
+
+void Grab(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("ORVO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QTest::qWait(300); // let the page paint
+    window->grab().save(QDir(dir).filePath(name + u".png"_s));
+}
+
+} // namespace
+
+class TestOrvoSyncDlg : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    // Without the service.
+    void startsSignedOut();
+    void exitPaths_data();
+    void exitPaths();
+    void terminateQuitsWithoutAsking();
+    void hiddenToTrayAndBack();
+    void secondStartBringsTheWindowForward();
+    void snoozedAlarmsFireWithinAMinute_data();
+    void snoozedAlarmsFireWithinAMinute();
+    void fullScreenHoldsAnAlarm();
+    void keysAreIgnoredWhileLocked();
+
+    // Against the local service.
+    void signInShowsExpandedPage();
+    void wrongPasswordShowsFailurePane();
+    void miniAndExpandedLayouts();
+    void lockByCommandAndUnlockWithExactPassword();
+    void idleTimeLocks();
+    void failedAlarmListLogsOutAndRetries();
+    void reloginRetriesAtMostFourTimes();
+    void keepAliveFailuresLogOut();
+    void suspendLogsOutAndResumeLogsIn();
+    void logoutSignsOffTheNotificationServer();
+    void bridgeWordsFromThePage();
+
+private:
+    std::unique_ptr<Rig> SignedIn();
+
+    LocalServiceProcess m_service;
+    bool m_serviceUp = false;
+};
+
+void TestOrvoSyncDlg::initTestCase()
+{
+    m_serviceUp = m_service.Start();
+    if (!m_serviceUp)
+        qWarning("local service unavailable: %s", qPrintable(m_service.ErrorString()));
+}
+
+void TestOrvoSyncDlg::cleanupTestCase()
+{
+    m_service.Stop();
+}
+
+std::unique_ptr<Rig> TestOrvoSyncDlg::SignedIn()
+{
+    auto rig = std::make_unique<Rig>(m_service.HostsFile());
+    rig->Make();
+    rig->TypeAndSignIn(LocalServiceProcess::DemoAccount(), LocalServiceProcess::DemoPassword());
+    return rig;
+}
+
+#define REQUIRE_SERVICE()                                                                                    \
+    if (!m_serviceUp)                                                                                        \
+    QSKIP("the local service is not available")
+
+// ---------------------------------------------------------------------------------------------------------
+
+void TestOrvoSyncDlg::startsSignedOut()
+{
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::AutoSyncTime, 0);
+    rig.Make();
+    COrvoSyncDlg &w = *rig.window;
+    QCOMPARE(w.size(), COrvoSyncDlg::kSignedOutSize);
+    QCOMPARE(w.ViewKind(), 0);
+    QCOMPARE(w.TrayIconId(), int(COrvoSyncDlg::kIconSignedOut));
+    for (int id : {COrvoSyncDlg::ID_LOGOUT, COrvoSyncDlg::ID_LOCK, COrvoSyncDlg::ID_NEWTODO,
+                   COrvoSyncDlg::ID_NEWEVENT})
+        QVERIFY2(!rig.MenuEnabled(id), qPrintable(rig.MenuText(id)));
+    QCOMPARE(rig.MenuText(COrvoSyncDlg::ID_HIDESHOW), u"프로그램 숨기기 (&H)"_s);
+    // First start ever: "ins" once, "exe" on every start; no periodic synchronisation from now on.
+    QCOMPARE(rig.usage.events, QStringList({u"ins"_s, u"exe"_s}));
+    QCOMPARE(rig.settings.ReadNumber(SettingIndex::AutoSyncTime), -1);
+    // The set-up timers and their periods.
+    const std::pair<int, int> started[] = {
+        {4096, 100}, {4097, 10000}, {4099, 100}, {4112, 60000}, {4119, 3600000}};
+    for (auto [id, period] : started)
+        QCOMPARE(rig.timers.Period(id), period);
+    QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
+    // Signed out runs no web engine.
+    QVERIFY(!w.Page()->HasEngine());
+    Grab(&w, u"signed-out"_s);
+
+    // A second start of the program logs only "exe".
+    rig.window.reset();
+    rig.usage.events.clear();
+    rig.Make();
+    QCOMPARE(rig.usage.events, QStringList{u"exe"_s});
+}
+
+void TestOrvoSyncDlg::exitPaths_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("fromMenuButton");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("exitHide");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("positionSaved");
+
+    const int exit = COrvoSyncDlg::ID_EXIT;
+    const int close = COrvoSyncDlg::IDC_CLOSE;
+    QTest::newRow("menu button asks, OK closes")
+        << exit << true << false << false << true << true << true << true;
+    QTest::newRow("menu button asks, cancel stays")
+        << exit << true << false << false << false << true << false << false;
+    QTest::newRow("tray menu does not ask")
+        << exit << false << false << false << false << false << true << true;
+    QTest::newRow("hidden exits without question or position")
+        << exit << true << true << false << false << false << true << false;
+    QTest::newRow("title close asks") << close << false << false << false << true << true << true << true;
+    QTest::newRow("title close with ExitHide only hides")
+        << close << false << false << true << true << false << false << false;
+}
+
+void TestOrvoSyncDlg::exitPaths()
+{
+    QFETCH(int, command);
+    QFETCH(bool, fromMenuButton);
+    QFETCH(bool, hidden);
+    QFETCH(bool, exitHide);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QFETCH(bool, positionSaved);
+
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::ExitHide, exitHide ? 1 : 0);
+    rig.Make();
+    COrvoSyncDlg &w = *rig.window;
+    w.move(300, 200);
+    QSignalSpy closing(&w, &COrvoSyncDlg::closed);
+    rig.opener.messageAnswer = answer;
+    if (hidden)
+        w.OnCommand(COrvoSyncDlg::ID_HIDESHOW);
+    if (fromMenuButton)
+        w.OnMenuButton();
+    // The commands arrive through the menu's actions, as a click would send them.
+    if (command == COrvoSyncDlg::ID_EXIT)
+        w.MenuAction(command)->trigger();
+    else
+        w.OnCommand(command);
+
+    const QString question = u"message(경고,Orvoplan를 종료하시겠습니까?,1)"_s;
+    QCOMPARE(rig.opener.calls.contains(question), asked);
+    QCOMPARE(closing.count(), closed ? 1 : 0);
+    QCOMPARE(rig.settings.ReadPosition().has_value(), positionSaved);
+    QCOMPARE(rig.usage.usageTimes.size(), closed ? 1 : 0);
+    if (exitHide) {
+        QVERIFY(!w.isVisible());
+        QCOMPARE(rig.MenuText(COrvoSyncDlg::ID_HIDESHOW), u"프로그램 열기 (&H)"_s);
+    }
+}
+
+void TestOrvoSyncDlg::terminateQuitsWithoutAsking()
+{
+    Rig rig;
+    rig.Make();
+    QSignalSpy closing(rig.window.get(), &COrvoSyncDlg::closed);
+    rig.window->OnTerminate();
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(rig.opener.calls.isEmpty());
+    QVERIFY(rig.usage.usageTimes.isEmpty());
+    QVERIFY(!rig.settings.ReadPosition());
+}
+
+void TestOrvoSyncDlg::hiddenToTrayAndBack()
+{
+    Rig rig;
+    rig.Make();
+    COrvoSyncDlg &w = *rig.window;
+    w.OnCommand(COrvoSyncDlg::ID_HIDESHOW);
+    QVERIFY(!w.isVisible());
+    QVERIFY(w.IsHiddenRecord());
+    w.OnTrayLeftClick();
+    QVERIFY(w.isVisible());
+    QCOMPARE(rig.MenuText(COrvoSyncDlg::ID_HIDESHOW), u"프로그램 숨기기 (&H)"_s);
+
+    // Right click: the menu comes from a 300 ms one-shot timer.
+    w.OnTrayRightClick(QPoint(10, 10));
+    QCOMPARE(rig.timers.Period(COrvoSyncDlg::kTrayMenuTimer), 300);
+    rig.timers.Fire(COrvoSyncDlg::kTrayMenuTimer);
+    QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kTrayMenuTimer));
+}
+
+void TestOrvoSyncDlg::secondStartBringsTheWindowForward()
+{
+    Rig rig;
+    rig.Make();
+    COrvoSyncDlg &w = *rig.window;
+    w.OnCommand(COrvoSyncDlg::ID_HIDESHOW);
+    w.BringForward();
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.IsHiddenRecord());
+}
+
+void TestOrvoSyncDlg::snoozedAlarmsFireWithinAMinute_data()
+{
+    QTest::addColumn<int>("offsetSeconds"); // alarm time minus now
+    QTest::addColumn<bool>("fired");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("30 s ahead fires") << 30 << true << true;
+    QTest::newRow("30 s late fires") << -30 << true << true;
+    QTest::newRow("a minute ahead waits") << 61 << false << true;
+    QTest::newRow("a minute late is not shown") << -61 << false << true;
+    QTest::newRow("five minutes late stays") << -300 << false << true;
+    QTest::newRow("six minutes late is dropped") << -360 << false << false;
+}
+
+void TestOrvoSyncDlg::snoozedAlarmsFireWithinAMinute()
+{
+    QFETCH(int, offsetSeconds);
+    QFETCH(bool, fired);
+    QFETCH(bool, kept);
+
+    Rig rig;
+    rig.Make();
+    rig.window->SnoozedAlarms().push_back(Alarm(u"회의"_s, rig.now.addSecs(offsetSeconds)));
+    rig.window->FireDueAlarms();
+    QCOMPARE(rig.opener.calls.contains(u"popup(회의)"_s), fired);
+    QCOMPARE(rig.window->SnoozedAlarms().size(), size_t(kept ? 1 : 0));
+
+    // Only once.
+    rig.opener.calls.clear();
+    rig.window->FireDueAlarms();
+    QVERIFY(rig.opener.calls.isEmpty());
+}
+
+void TestOrvoSyncDlg::fullScreenHoldsAnAlarm()
+{
+    Rig rig;
+    rig.Make();
+    rig.settings.WriteNumber(SettingIndex::AlarmMode, 1);
+    rig.window->SnoozedAlarms().push_back(Alarm(u"발표"_s, rig.now.addSecs(20)));
+    rig.fullScreen.covers = true;
+    rig.window->FireDueAlarms();
+    QVERIFY(rig.opener.calls.isEmpty());
+
+    // Freed 30 s later, still within a minute of its time: shown, as a slide-in alert (AlarmMode on).
+    rig.fullScreen.covers = false;
+    rig.now = rig.now.addSecs(30);
+    rig.window->FireDueAlarms();
+    QCOMPARE(rig.opener.calls, QStringList{u"alert(발표)"_s});
+
+    // A screen saver holds it just as well.
+    rig.opener.calls.clear();
+    rig.window->SnoozedAlarms().push_back(Alarm(u"점심"_s, rig.now));
+    rig.screenSaver.running = true;
+    rig.window->FireDueAlarms();
+    QVERIFY(rig.opener.calls.isEmpty());
+}
+
+void TestOrvoSyncDlg::keysAreIgnoredWhileLocked()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    QVERIFY(rig->window->IsLoggedIn());
+    QTest::keyClick(rig->window.get(), Qt::Key_T);
+    QCOMPARE(rig->opener.calls.filter(u"todo("_s), QStringList{u"todo(,top,)"_s});
+    QTest::keyClick(rig->window.get(), Qt::Key_L);
+    QVERIFY(rig->window->IsLocked());
+    rig->opener.calls.clear();
+    QTest::keyClick(rig->window.get(), Qt::Key_Q);
+    QTest::keyClick(rig->window.get(), Qt::Key_T);
+    QVERIFY(rig->opener.calls.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void TestOrvoSyncDlg::signInShowsExpandedPage()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    COrvoSyncDlg &w = *rig->window;
+    QVERIFY(w.IsLoggedIn());
+    QCOMPARE(w.ViewKind(), 1);
+    QCOMPARE(w.size(), COrvoSyncDlg::kExpandedSize);
+    QCOMPARE(w.TrayIconId(), int(COrvoSyncDlg::kIconSignedIn));
+    QVERIFY(rig->usage.events.contains(u"log"_s));
+    QVERIFY(w.Page()->HasEngine());
+    QCOMPARE(w.Page()->geometry(), QRect(5, 52, 538, 355));
+    for (int id : {COrvoSyncDlg::ID_LOGOUT, COrvoSyncDlg::ID_LOCK, COrvoSyncDlg::ID_NEWTODO,
+                   COrvoSyncDlg::ID_NEWEVENT})
+        QVERIFY(rig->MenuEnabled(id));
+    QCOMPARE(rig->timers.Period(COrvoSyncDlg::kAlarmListTimer), 5 * 60000);
+    QCOMPARE(rig->timers.Period(COrvoSyncDlg::kAlarmFireTimer), 30000);
+    QCOMPARE(rig->timers.Period(COrvoSyncDlg::kPageRefreshTimer), 30 * 60000);
+    QCOMPARE(rig->timers.Period(COrvoSyncDlg::kKeepAliveTimer), 20 * 60000);
+    QCOMPARE(w.UserName(), u"demo"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(w.Page()->Page() && !w.IsNavigationBusy(), 15000);
+    Grab(&w, u"expanded"_s);
+}
+
+void TestOrvoSyncDlg::wrongPasswordShowsFailurePane()
+{
+    REQUIRE_SERVICE();
+    Rig rig(m_service.HostsFile());
+    rig.Make();
+    rig.TypeAndSignIn(u"demo"_s, u"Orvo1234"_s);
+    QVERIFY(!rig.window->IsLoggedIn());
+    CDlgBG *pane = rig.window->BackgroundPane();
+    QVERIFY(pane->FailurePane() && pane->FailurePane()->isVisible());
+    QVERIFY(!pane->LoginPane()->isVisible());
+    QVERIFY(!rig.window->Page()->HasEngine());
+    QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
+}
+
+void TestOrvoSyncDlg::miniAndExpandedLayouts()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    COrvoSyncDlg &w = *rig->window;
+    rig->usage.events.clear();
+
+    w.OnCommand(COrvoSyncDlg::ID_MINIMODE);
+    QCOMPARE(w.ViewKind(), 2);
+    QCOMPARE(w.size(), COrvoSyncDlg::kMiniSize);
+    QCOMPARE(w.Page()->geometry(), QRect(5, 52, 365, 195));
+    QCOMPARE(rig->MenuText(COrvoSyncDlg::ID_MINIMODE), u"확대모드 (&M)"_s);
+    QCOMPARE(rig->settings.ReadNumber(SettingIndex::Mode), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.IsNavigationBusy(), 15000);
+    Grab(&w, u"mini"_s);
+
+    // The narrow layout the page asks for.
+    QVERIFY(w.Bridge()->BeforeNavigate(rig->session.Url(HostRole::CalendarHost, u"/?mode=righthide"_s)));
+    QCOMPARE(w.ViewKind(), 3);
+    QCOMPARE(w.width(), 190);
+    Grab(&w, u"narrow"_s);
+
+    w.OnCommand(COrvoSyncDlg::ID_MINIMODE); // now reads "확대모드 (&M)"
+    QCOMPARE(w.ViewKind(), 1);
+    QCOMPARE(w.size(), COrvoSyncDlg::kExpandedSize);
+    QCOMPARE(rig->MenuText(COrvoSyncDlg::ID_MINIMODE), u"미니모드 (&M)"_s);
+    QCOMPARE(rig->usage.events, QStringList({u"minimode"_s, u"expmode"_s}));
+
+    // Expanded again while expanded: nothing.
+    w.ExpandedMode();
+    QCOMPARE(rig->usage.events.size(), 2);
+
+    // Ignored while a page action is under way.
+    w.SetNavigationBusy(true);
+    w.MiniMode();
+    QCOMPARE(w.ViewKind(), 1);
+}
+
+void TestOrvoSyncDlg::lockByCommandAndUnlockWithExactPassword()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    COrvoSyncDlg &w = *rig->window;
+    w.MenuAction(COrvoSyncDlg::ID_LOCK)->trigger();
+    QVERIFY(w.IsLocked());
+    QCOMPARE(w.ViewKind(), 0);
+    QCOMPARE(w.size(), COrvoSyncDlg::kSignedOutSize);
+    QVERIFY(!rig->MenuEnabled(COrvoSyncDlg::ID_LOCK));
+    QVERIFY(!rig->timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
+    CDlgLock *lock = w.BackgroundPane()->LockPane();
+    QVERIFY(lock && lock->isVisible());
+    Grab(&w, u"locked"_s);
+
+    auto *box = lock->findChild<QLineEdit *>(u"PasswordBox"_s);
+    auto *unlock = lock->findChild<QAbstractButton *>(u"Unlock"_s);
+    for (const QString &wrong : {u"ORVO1234"_s, u""_s, u"orvo1234 "_s}) {
+        box->setText(wrong);
+        unlock->click();
+        QVERIFY2(w.IsLocked(), qPrintable(wrong));
+    }
+    rig->usage.events.clear();
+    box->setText(LocalServiceProcess::DemoPassword());
+    unlock->click();
+    QVERIFY(!w.IsLocked());
+    QCOMPARE(w.ViewKind(), 1);
+    QCOMPARE(w.size(), COrvoSyncDlg::kExpandedSize);
+    QCOMPARE(rig->usage.events, QStringList{u"log"_s});
+    QVERIFY(rig->timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
+}
+
+void TestOrvoSyncDlg::idleTimeLocks()
+{
+    REQUIRE_SERVICE();
+    Rig rig(m_service.HostsFile());
+    rig.settings.WriteNumber(SettingIndex::IsLock, 1);
+    rig.settings.WriteNumber(SettingIndex::LockTime, 0); // five minutes
+    rig.Make();
+    rig.TypeAndSignIn(u"demo"_s, u"orvo1234"_s);
+    QVERIFY(rig.window->IsLoggedIn());
+    QCOMPARE(rig.timers.Period(COrvoSyncDlg::kIdleTimer), 10000);
+
+    rig.tick = rig.lastInput + 5 * 60000 - 1;
+    rig.timers.Fire(COrvoSyncDlg::kIdleTimer);
+    QVERIFY(!rig.window->IsLocked());
+    rig.tick = rig.lastInput + 5 * 60000;
+    rig.timers.Fire(COrvoSyncDlg::kIdleTimer);
+    QVERIFY(rig.window->IsLocked());
+}
+
+void TestOrvoSyncDlg::failedAlarmListLogsOutAndRetries()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    QVERIFY(rig->window->IsLoggedIn());
+    m_service.FailNext(u"/alarm/simple_list.xml"_s, LocalServiceProcess::Fault::MalformedXml);
+    rig->timers.Fire(COrvoSyncDlg::kAlarmListTimer);
+    QVERIFY(!rig->window->IsLoggedIn());
+    QCOMPARE(rig->timers.Period(COrvoSyncDlg::kReloginTimer), 10000);
+    QVERIFY(!rig->timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
+    QVERIFY(!rig->window->Page()->HasEngine());
+
+    // The re-login signs in again with the saved boxes.
+    rig->timers.Fire(COrvoSyncDlg::kReloginTimer);
+    QVERIFY(rig->window->IsLoggedIn());
+}
+
+void TestOrvoSyncDlg::reloginRetriesAtMostFourTimes()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    m_service.FailNext(u"/alarm/simple_list.xml"_s, LocalServiceProcess::Fault::MalformedXml);
+    rig->timers.Fire(COrvoSyncDlg::kAlarmListTimer);
+    QVERIFY(!rig->window->IsLoggedIn());
+
+    // The service cannot be reached: every attempt ends with 7004.
+    const QString login = u"/login"_s;
+    m_service.FailNext(u"/dxm/sb_updatev2.xml"_s, LocalServiceProcess::Fault::CloseConnection, 10);
+    rig->timers.ClearStarts();
+    for (int attempt = 0; attempt < 6 && rig->timers.IsActive(COrvoSyncDlg::kReloginTimer); ++attempt)
+        rig->timers.Fire(COrvoSyncDlg::kReloginTimer);
+    int retries = 0;
+    for (const auto &start : rig->timers.Starts())
+        if (start.id == COrvoSyncDlg::kReloginTimer) {
+            QCOMPARE(start.periodMs, 2000);
+            ++retries;
+        }
+    QCOMPARE(retries, 4);
+    QCOMPARE(rig->window->ReloginRetries(), 4);
+    QVERIFY(!rig->timers.IsActive(COrvoSyncDlg::kReloginTimer));
+    m_service.ClearFaults();
+    Q_UNUSED(login);
+}
+
+void TestOrvoSyncDlg::keepAliveFailuresLogOut()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    m_service.FailNext(u"/bin/orvotrans.gif"_s, LocalServiceProcess::Fault::CloseConnection, 5);
+    rig->timers.Fire(COrvoSyncDlg::kKeepAliveTimer);
+    QVERIFY2(rig->window->IsLoggedIn(), "five failures and one answer keep the login");
+    m_service.FailNext(u"/bin/orvotrans.gif"_s, LocalServiceProcess::Fault::CloseConnection, 6);
+    rig->timers.Fire(COrvoSyncDlg::kKeepAliveTimer);
+    QVERIFY(!rig->window->IsLoggedIn());
+    m_service.ClearFaults();
+}
+
+void TestOrvoSyncDlg::suspendLogsOutAndResumeLogsIn()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    Q_EMIT rig->power.PowerBroadcast(PowerEvent::Suspend);
+    QVERIFY(!rig->window->IsLoggedIn());
+    QVERIFY(rig->window->IsSuspended());
+    Q_EMIT rig->power.PowerBroadcast(PowerEvent::ResumeSuspend);
+    QVERIFY(!rig->window->IsSuspended());
+    QCOMPARE(rig->timers.Period(COrvoSyncDlg::kReloginTimer), 100);
+    rig->timers.Fire(COrvoSyncDlg::kReloginTimer);
+    QVERIFY(rig->window->IsLoggedIn());
+}
+
+void TestOrvoSyncDlg::logoutSignsOffTheNotificationServer()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    QTRY_VERIFY_WITH_TIMEOUT(rig->window->NotificationConnection()->IsConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->timers.IsActive(COrvoSyncDlg::kCounterTimer), 5000);
+    rig->window->MenuAction(COrvoSyncDlg::ID_LOGOUT)->trigger();
+    QVERIFY(!rig->window->IsLoggedIn());
+    QCOMPARE(rig->window->size(), COrvoSyncDlg::kSignedOutSize);
+    QVERIFY(!rig->timers.IsActive(COrvoSyncDlg::kCounterTimer));
+    QTRY_VERIFY_WITH_TIMEOUT(m_service.NotifyLines().contains("OUT"), 5000);
+}
+
+void TestOrvoSyncDlg::bridgeWordsFromThePage()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    COrvoSyncDlg &w = *rig->window;
+    rig->usage.events.clear();
+    const QString base = rig->session.Url(HostRole::CalendarHost, u"/"_s);
+    QVERIFY(w.Bridge()->BeforeNavigate(base + u"event/new/2009-02-25"_s));
+    QVERIFY(w.Bridge()->BeforeNavigate(base + u"todo/sub/edit/55/12"_s));
+    QCOMPARE(rig->opener.calls, QStringList({u"event(20090225,,,)"_s, u"todo(55,sub,12)"_s}));
+    QCOMPARE(rig->usage.events, QStringList({u"input"_s, u"write"_s}));
+    // Editors are opened with their menu items disabled, and enabled again after.
+    QVERIFY(rig->MenuEnabled(COrvoSyncDlg::ID_NEWEVENT));
+}
+
+int main(int argc, char *argv[])
+{
+    PrepareWebEngineProcess();
+    QApplication app(argc, argv);
+    TestOrvoSyncDlg test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_orvosyncdlg.moc"

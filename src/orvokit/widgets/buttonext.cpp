@@ -48,8 +48,16 @@ void CButtonExt::SetHoverCursor(const QCursor &cursor)
     setCursor(cursor);
 }
 
+void CButtonExt::SetPreviewState(int state)
+{
+    m_previewState = qBound(0, state, 5);
+    update();
+}
+
 int CButtonExt::CurrentState() const
 {
+    if (m_previewState)
+        return m_previewState;
     if (!isEnabled())
         return 4;
     if (isDown())

@@ -42,6 +42,8 @@ public:
 
     // The state the button would be drawn in now.
     int CurrentState() const;
+    // Draws the button in a fixed state (1..5) whatever the mouse does, for previews; 0 goes back to live.
+    void SetPreviewState(int state);
 
     QSize sizeHint() const override;
 
@@ -63,4 +65,5 @@ private:
     bool m_hasHoverCursor = false;
     bool m_hot = false;
     unsigned m_style = 0;
+    int m_previewState = 0;
 };

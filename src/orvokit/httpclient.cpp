@@ -131,7 +131,6 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
         curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.constData());
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""); // whatever libcurl can decode
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Private::OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Private::OnHeader);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "adminstate.h"
+#include "certificates.h"
+#include "clock.h"
+#include "servicestore.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace orvosvc {
+
+class NotifyServer;
+
+struct ServiceConfig
+{
+    quint16 httpPort = 18080;
+    quint16 httpsPort = 18443;
+    QByteArray adminToken;  // empty: the admin interface is off
+    QString pageVersion;    // served in /calmini_version.xml
+    QString programVersion; // the published program version
+    CertificatePaths certificates;
+};
+
+// The service's HTTP side: one plain server for every host role (their paths do not collide) and one
+// HTTPS server for the secure login (it serves the same paths). Both listen on loopback only and run
+// their requests on their own worker threads.
+class HttpService
+{
+public:
+    HttpService(ServiceStore &store, AdminState &admin, AdjustableClock &clock, NotifyServer &notify);
+    ~HttpService();
+
+    bool Start(const ServiceConfig &config, QString *error);
+    void Stop();
+    quint16 HttpPort() const { return m_httpPort; }
+    quint16 HttpsPort() const { return m_httpsPort; }
+    void SetNotifyPort(quint16 port) { m_notifyPort = port; }
+    // "127.0.0.1:<http port>": the mail server host the notification server announces.
+    QString MailHost() const;
+
+    static constexpr size_t kMaxBody = 1 << 20;
+
+    struct Context; // one request being answered
+
+private:
+    void Handle(const httplib::Request &req, httplib::Response &res, bool secure);
+    bool HandleAdmin(Context &c);
+    void Route(Context &c);
+
+    ServiceStore &m_store;
+    AdminState &m_admin;
+    AdjustableClock &m_clock;
+    NotifyServer &m_notify;
+    ServiceConfig m_config;
+    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<httplib::Server> m_https;
+    std::thread m_httpThread;
+    std::thread m_httpsThread;
+    quint16 m_httpPort = 0;
+    quint16 m_httpsPort = 0;
+    std::atomic<quint16> m_notifyPort{0};
+    std::mutex m_versionMutex;
+    QString m_pageVersion;
+    QString m_programVersion;
+    std::mutex m_cacheMutex;
+    struct CachedAlarms
+    {
+        quint64 revision = 0;
+        qint64 minute = 0;
+        QByteArray xml;
+    };
+    QHash<QString, CachedAlarms> m_alarmCache;
+
+    friend struct Routes;
+};
+
+} // namespace orvosvc

@@ -7,12 +7,6 @@
 #include "mainwindow/qttimerdriver.h"
 #include "service/servicesession.h"
 
-// The panes' pictures live in this library's resource file; a static library has to pull it in.
-static void InitAccountResources()
-{
-    Q_INIT_RESOURCE(account);
-}
-
 CDlgBG::CDlgBG(ServiceSession &session, SettingsStore &settings, SavedAccounts &accounts, LoginHost &host,
                QWidget *parent, TimerDriver *lockTimers)
     : QWidget(parent)
@@ -22,7 +16,6 @@ CDlgBG::CDlgBG(ServiceSession &session, SettingsStore &settings, SavedAccounts &
     , m_host(host)
     , m_lockTimers(lockTimers)
 {
-    InitAccountResources();
     setObjectName(QStringLiteral("DlgBG"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();

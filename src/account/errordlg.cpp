@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <utility>
+
 using PaneLayout::Dlu;
 
 CErrorDlg::CErrorDlg(LoginHost &host, const QString &findIdAddress, QWidget *parent)
@@ -22,15 +24,15 @@ CErrorDlg::CErrorDlg(LoginHost &host, const QString &findIdAddress, QWidget *par
     SetMove(false);
     const QCursor hand = CDrawHelper::LoadCursorById(PaneLayout::kHandCursor, QPoint(6, 0));
 
-    auto *logo = new QLabel(this);
-    logo->setPixmap(QPixmap::fromImage(CDrawHelper::LoadBitmapById(131)));
-    logo->setGeometry(Dlu(63, 6, 146, 21));
-    auto *rule = new QLabel(this);
-    rule->setPixmap(QPixmap::fromImage(CDrawHelper::LoadBitmapById(132)));
-    rule->setGeometry(Dlu(9, 32, 233, 1));
-    auto *icon = new QLabel(this);
-    icon->setPixmap(QPixmap::fromImage(CDrawHelper::LoadBitmapById(156)));
-    icon->setGeometry(Dlu(12, 44, 22, 21));
+    // Picture controls take the size of their bitmaps.
+    for (const auto &[id, at] :
+         {std::pair{131, Dlu(63, 6, 0, 0).topLeft()}, std::pair{132, Dlu(9, 32, 0, 0).topLeft()},
+          std::pair{156, Dlu(12, 44, 0, 0).topLeft()}}) {
+        auto *picture = new QLabel(this);
+        const QPixmap pixmap = QPixmap::fromImage(CDrawHelper::LoadBitmapById(id));
+        picture->setPixmap(pixmap);
+        picture->setGeometry(QRect(at, pixmap.size()));
+    }
 
     auto *title = new COrvoStatic(QStringLiteral("로그인 실패"), this);
     title->setObjectName(QStringLiteral("Title"));

@@ -24,8 +24,10 @@ const QColor kGreyText(136, 136, 136);
 QLabel *MakePicture(QWidget *parent, int bitmapId, const QRect &rect)
 {
     auto *picture = new QLabel(parent);
-    picture->setPixmap(QPixmap::fromImage(CDrawHelper::LoadBitmapById(bitmapId)));
-    picture->setGeometry(rect);
+    // A picture control takes the size of its bitmap.
+    const QPixmap pixmap = QPixmap::fromImage(CDrawHelper::LoadBitmapById(bitmapId));
+    picture->setPixmap(pixmap);
+    picture->setGeometry(QRect(rect.topLeft(), pixmap.isNull() ? rect.size() : pixmap.size()));
     return picture;
 }
 } // namespace
@@ -131,7 +133,8 @@ void CLoginDlg::BuildControls()
 
     auto *calendar = new CFPSMiniCalendarCtrl(this);
     calendar->setObjectName(QStringLiteral("MonthCalendar"));
-    calendar->Create(this, QRect(QPoint(233, 65), QPoint(398, 195)), 0, MonthCalendar);
+    calendar->Create(this, QRect(QPoint(233, 65), QPoint(398, 195)),
+                     CFPSMiniCalendarCtrl::kStyleSizeToContent, MonthCalendar);
     calendar->show();
     connect(calendar, &CFPSMiniCalendarCtrl::notify, this, [this, calendar](int, int code) {
         if (code != CFPSMiniCalendarCtrl::NM_CLICK)

@@ -3,7 +3,9 @@
 #include "support/testhttpserver.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Reply = TestHttpServer::Reply;
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void queryInfoFindsEachHeader();
     void serverThatNeverAnswersIsCutByTheTimeout();
     void refusedConnectionFails();
+    void httpsTrustsTheConfiguredCaAndVerifiesAlways_data();
+    void httpsTrustsTheConfiguredCaAndVerifiesAlways();
 
 private:
     std::unique_ptr<TestHttpServer> m_server;
@@ -267,6 +271,75 @@ void TestHttpClient::refusedConnectionFails()
                         CHttpClient::kRequestFlags));
     QVERIFY(!client.Send());
     QCOMPARE(client.GetStatusCode(), 0);
+}
+
+// A CA and a server certificate for 127.0.0.1 signed by it, made with the openssl tool.
+static bool MakeCertificates(const QTemporaryDir &dir)
+{
+    const auto run = [&](const QStringList &args) {
+        QProcess openssl;
+        openssl.setWorkingDirectory(dir.path());
+        openssl.start(QStringLiteral("openssl"), args);
+        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
+               openssl.exitCode() == 0;
+    };
+    QFile ext(dir.filePath(QStringLiteral("server.ext")));
+    if (!ext.open(QIODevice::WriteOnly))
+        return false;
+    ext.write("basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
+    ext.close();
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    return run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+               QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                           QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                           QStringLiteral("-subj"), QStringLiteral("/CN=Orvo Test CA"),
+                           QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                           QStringLiteral("-addext"),
+                           QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) &&
+           run(QStringList{QStringLiteral("req")} + ec +
+               QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                           QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=127.0.0.1")}) &&
+           run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
+}
+
+void TestHttpClient::httpsTrustsTheConfiguredCaAndVerifiesAlways_data()
+{
+    QTest::addColumn<bool>("withCa");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("unknown CA is refused") << false << "127.0.0.1" << false;
+    QTest::newRow("configured CA is trusted") << true << "127.0.0.1" << true;
+    QTest::newRow("name not in the certificate is refused") << true << "localhost" << false;
+}
+
+void TestHttpClient::httpsTrustsTheConfiguredCaAndVerifiesAlways()
+{
+    QFETCH(bool, withCa);
+    QFETCH(QString, host);
+    QFETCH(bool, sent);
+    QTemporaryDir dir;
+    if (!MakeCertificates(dir))
+        QSKIP("the openssl tool could not make test certificates");
+    TestHttpServer tls;
+    QVERIFY(
+        tls.StartTls(dir.filePath(QStringLiteral("server.pem")), dir.filePath(QStringLiteral("server.key"))));
+    tls.Route("/Mail-bin/login.cgi", Reply{200, "text/plain", {}, "secure"});
+    HttpOptions options;
+    if (withCa)
+        options.caFile = dir.filePath(QStringLiteral("ca.pem"));
+    m_http->SetOptions(options);
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(QStringLiteral("POST"),
+                        QStringLiteral("https://%1:%2/Mail-bin/login.cgi").arg(host).arg(tls.Port()),
+                        CHttpClient::kLoginFlags));
+    QCOMPARE(client.Send(), sent);
+    QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), sent ? QStringLiteral("secure") : QString());
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -10,7 +10,8 @@
 
 struct TestHttpServer::Private
 {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
+    bool tls = false;
     std::thread thread;
     int port = 0;
 
@@ -67,32 +68,49 @@ QByteArray TestHttpServer::Request::Header(const QByteArray &name) const
 TestHttpServer::TestHttpServer()
     : d(std::make_unique<Private>())
 {
-    const auto serve = [this](const httplib::Request &in, httplib::Response &out) { d->Serve(in, out); };
-    d->server.Get(".*", serve);
-    d->server.Post(".*", serve);
-    d->server.Put(".*", serve);
-    d->server.Delete(".*", serve);
 }
 
 TestHttpServer::~TestHttpServer()
 {
     ReleaseStalled();
-    d->server.stop();
+    if (d->server)
+        d->server->stop();
     if (d->thread.joinable())
         d->thread.join();
 }
 
 bool TestHttpServer::Start()
 {
-    d->port = d->server.bind_to_any_port("127.0.0.1");
+    return Listen(std::make_unique<httplib::Server>());
+}
+
+bool TestHttpServer::StartTls(const QString &certificateFile, const QString &keyFile)
+{
+    auto server = std::make_unique<httplib::SSLServer>(certificateFile.toLocal8Bit().constData(),
+                                                       keyFile.toLocal8Bit().constData());
+    if (!server->is_valid())
+        return false;
+    d->tls = true;
+    return Listen(std::move(server));
+}
+
+bool TestHttpServer::Listen(std::unique_ptr<httplib::Server> server)
+{
+    d->server = std::move(server);
+    const auto serve = [this](const httplib::Request &in, httplib::Response &out) { d->Serve(in, out); };
+    d->server->Get(".*", serve);
+    d->server->Post(".*", serve);
+    d->server->Put(".*", serve);
+    d->server->Delete(".*", serve);
+    d->port = d->server->bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
         return false;
     // Connections made before the loop runs wait in the listen backlog.
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    d->thread = std::thread([this] { d->server->listen_after_bind(); });
     // stop() does nothing until the loop runs, so the destructor must not race it.
-    for (int i = 0; i < 500 && !d->server.is_running(); ++i)
+    for (int i = 0; i < 500 && !d->server->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return d->server.is_running();
+    return d->server->is_running();
 }
 
 quint16 TestHttpServer::Port() const
@@ -102,7 +120,9 @@ quint16 TestHttpServer::Port() const
 
 QString TestHttpServer::Url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(d->port) + path;
+    return (d->tls ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1"))
+               .arg(d->port) +
+           path;
 }
 
 void TestHttpServer::Route(const QByteArray &path, Handler handler)

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace httplib {
+class Server;
+}
+
 // A small HTTP server on a free loopback port, answering from its own thread so that the synchronous
 // client under test can block on it. Routes match the exact path; every request is recorded.
 class TestHttpServer
@@ -41,8 +45,10 @@ public:
 
     // Binds 127.0.0.1 on a free port and starts answering; false when no port could be bound.
     bool Start();
+    // The same over TLS with a PEM certificate and key.
+    bool StartTls(const QString &certificateFile, const QString &keyFile);
     quint16 Port() const;
-    // "http://127.0.0.1:<port>" + path.
+    // "http(s)://127.0.0.1:<port>" + path.
     QString Url(const QString &path) const;
 
     // Unrouted paths answer 404.
@@ -55,6 +61,8 @@ public:
     void ReleaseStalled();
 
 private:
+    bool Listen(std::unique_ptr<httplib::Server> server);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -85,9 +85,10 @@ bool CLumSlider::SetPointToPos(const QPoint &point)
 void CLumSlider::PostMessageToParent(int code)
 {
     const int position = value();
-    Q_EMIT hScroll(code, position);
+    // A skinned dialog handles the scroll itself first, as it would the message; listeners see the result.
     if (auto *dlg = qobject_cast<COrvoDlg *>(parentWidget()))
         dlg->OnHScroll(code, position, this);
+    Q_EMIT hScroll(code, position);
 }
 
 void CLumSlider::paintEvent(QPaintEvent *)

@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxRedirects = 10;
@@ -155,6 +157,12 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
         list = curl_slist_append(list, line.constData());
     // The server answers at once; waiting for "100 Continue" only adds a second to every POST.
     list = curl_slist_append(list, "Expect:");
+    // libcurl would label every body as a form; only the caller's header says what it is.
+    const bool typed = std::any_of(headerLines.begin(), headerLines.end(), [](const QByteArray &l) {
+        return l.toLower().startsWith("content-type:");
+    });
+    if (!typed)
+        list = curl_slist_append(list, "Content-Type:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
 
     const QByteArray cookies = context.Cookies().CookieHeaderFor(target);
@@ -198,7 +206,8 @@ bool CHttpClient::Open(const QString &verb, const QString &url, quint32 flags)
     static const QList<QByteArray> kVerbs = {"GET", "POST", "PUT", "DELETE", "HEAD"};
     if (!kVerbs.contains(method))
         return false;
-    const QUrl target(url, QUrl::StrictMode);
+    // Tolerant, as the system HTTP stack is: a blank or '|' in an address is sent percent-encoded.
+    const QUrl target(url, QUrl::TolerantMode);
     if (!target.isValid() || target.host().isEmpty() ||
         (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")))
         return false;

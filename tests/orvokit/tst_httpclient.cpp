@@ -68,6 +68,8 @@ void TestHttpClient::openRejectsWhatIsNotARequest_data()
                                   << "file:///etc/passwd";
     QTest::newRow("blank in host") << "GET"
                                    << "http://exa mple.com/";
+    QTest::newRow("port out of range") << "GET"
+                                       << "http://127.0.0.1:99999/";
     QTest::newRow("unknown verb") << "BREW"
                                   << "http://127.0.0.1/";
 }
@@ -98,6 +100,15 @@ void TestHttpClient::postSendsHeadersAndBodyAsGiven()
     QCOMPARE(seen.Header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     QCOMPARE(seen.Header("X-Extra"), QByteArray("1"));
     QCOMPARE(seen.body, body);
+
+    // A body without a content type is sent as it is, not labelled a form.
+    CHttpClient bare(*m_http);
+    QVERIFY(
+        bare.Open(QStringLiteral("PUT"), m_server->Url(QStringLiteral("/form")), CHttpClient::kRequestFlags));
+    QVERIFY(bare.Send({}, "raw"));
+    QCOMPARE(m_server->Last().method, QByteArray("PUT"));
+    QCOMPARE(m_server->Last().body, QByteArray("raw"));
+    QVERIFY(m_server->Last().Header("Content-Type").isEmpty());
 }
 
 void TestHttpClient::cookiesOfOneClientAreSentByTheNext()

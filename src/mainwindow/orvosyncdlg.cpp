@@ -190,6 +190,7 @@ void COrvoSyncDlg::BuildControls()
     auto *line = new QLabel(this);
     line->setObjectName(u"separatorLine"_s);
     line->setPixmap(QPixmap::fromImage(CDrawHelper::LoadBitmapById(159)));
+    line->setScaledContents(true);
     line->setGeometry(5, 47, 415, 1);
     m_separatorLine = line;
 
@@ -872,6 +873,28 @@ void COrvoSyncDlg::moveEvent(QMoveEvent *event)
 // ---------------------------------------------------------------------------------------------------------
 // Layouts
 
+void COrvoSyncDlg::HideBackgroundPane()
+{
+    // The pane is opaque; with its children hidden it must not cover the page either.
+    if (m_background) {
+        m_background->HideAllPanes();
+        m_background->hide();
+    }
+}
+
+void COrvoSyncDlg::UpdateHeaderRow()
+{
+    // Signed out and locked, the row under the title holds the menu button and the date caption; signed in,
+    // the counters take it and the menu button moves up beside the title-bar controls.
+    const bool pageLayout = m_viewKind != 0;
+    m_dateCaption->setVisible(!pageLayout);
+    if (pageLayout)
+        m_menuButton->move(width() >= 300 ? width() - 140 : width() - 104, 7);
+    else
+        m_menuButton->move(8, 30);
+    m_menuButton->raise();
+}
+
 void COrvoSyncDlg::ShowCounters(bool show)
 {
     for (int i = 0; i < 3; ++i) {
@@ -890,8 +913,7 @@ void COrvoSyncDlg::MiniMode()
     m_deps.usage.Log(u"minimode"_s);
     m_mailLabel->hide();
     m_mailCount->hide();
-    if (m_background)
-        m_background->HideAllPanes();
+    HideBackgroundPane();
 
     const QString openUrl = m_deps.settings.ReadText(SettingIndex::OpenURL);
     const bool singleList = openUrl == CalendarUrl(kPageMiniEvents) ||
@@ -922,6 +944,7 @@ void COrvoSyncDlg::MiniMode()
     }
     if (QAction *action = MenuAction(ID_MINIMODE))
         action->setText(kExpandText);
+    UpdateHeaderRow();
 }
 
 void COrvoSyncDlg::LayoutExpanded()
@@ -932,13 +955,15 @@ void COrvoSyncDlg::LayoutExpanded()
     // The counter row against the right edge.
     const int right = kExpandedSize.width();
     m_syncButton->move(right - 5 - m_syncButton->width(), 30);
-    MoveMailLabels(QPoint(right - 80, kMailLabelY), QPoint(right - 35, kMailCountY));
+    const int mailRight = right - 10 - (m_syncButton->isVisible() ? m_syncButton->width() : 0);
+    MoveMailLabels(QPoint(mailRight - 75, kMailLabelY), QPoint(mailRight - 30, kMailCountY));
     m_bridge->PlaceCounterRow(true);
     if (m_loggedIn) {
         RunScript(kMiniLoading);
         PlacePage(QRect(5, 52, 538, 355));
         m_page->Navigate(CalendarUrl(kPageExpanded));
     }
+    UpdateHeaderRow();
 }
 
 void COrvoSyncDlg::ExpandedMode()
@@ -963,6 +988,7 @@ void COrvoSyncDlg::ResizeWindow(int leftShift, QSize size)
 void COrvoSyncDlg::SetFrameSize(QSize size, int frameType, int xAdjust)
 {
     SetDialogSize(CRect(0, 0, size.width(), size.height()), frameType, true, xAdjust);
+    UpdateHeaderRow();
 }
 
 void COrvoSyncDlg::PlacePage(QRect rect)
@@ -1048,8 +1074,7 @@ void COrvoSyncDlg::OnLoginResult(bool success, bool automatic)
     }
 
     m_deps.usage.Log(u"log"_s);
-    if (m_background)
-        m_background->HideAllPanes();
+    HideBackgroundPane();
     m_loggedIn = true;
     for (int id : {int(ID_LOGOUT), int(ID_LOCK), int(ID_NEWTODO), int(ID_NEWEVENT)})
         SetMenuEnabled(id, true);
@@ -1135,6 +1160,7 @@ void COrvoSyncDlg::Logout()
     m_deps.timers.Stop(kIdleTimer);
     m_deps.timers.Stop(kLoginSyncTimer);
     RefreshDateCaption();
+    UpdateHeaderRow();
 }
 
 void COrvoSyncDlg::Lock()
@@ -1158,6 +1184,7 @@ void COrvoSyncDlg::Lock()
     RestoreTrayIcon();
     StopPollingTimers(false);
     RefreshDateCaption();
+    UpdateHeaderRow();
 }
 
 void COrvoSyncDlg::OnUnlock()
@@ -1169,8 +1196,7 @@ void COrvoSyncDlg::OnUnlock()
         return;
     }
     m_deps.usage.Log(u"log"_s);
-    if (m_background)
-        m_background->HideAllPanes();
+    HideBackgroundPane();
     SetMenuEnabled(ID_LOCK, true);
     EnableEditorMenuItems(true);
     ShowCounters(true);
@@ -1182,6 +1208,7 @@ void COrvoSyncDlg::OnUnlock()
         SetMode(m_viewKind, true);
         PlacePage(QRect(5, 52, 365, 195));
         MoveMailLabels(QPoint(295, kMailLabelY), QPoint(345, kMailCountY));
+        UpdateHeaderRow();
     } else {
         m_viewKind = 1;
         FetchAlarmsAndFire();

@@ -290,6 +290,8 @@ private:
     void SignOffNotification();
 
     void ShowCounters(bool show);
+    void UpdateHeaderRow();
+    void HideBackgroundPane();
     void LayoutExpanded();
     void StopPollingTimers(bool withSync);
     void StartPollingTimers();

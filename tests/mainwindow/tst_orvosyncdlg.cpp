@@ -11,6 +11,7 @@
 #include "mainwindow/faketimerdriver.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "mainwindow/usagestats.h"
+#include "notify/net/deskns.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
@@ -20,7 +21,6 @@
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/webbrowser.h"
 #include "orvokit/widgets/screengeometry.h"
-#include "notify/net/deskns.h"
 #include "pagehost/explorer.h"
 #include "pagehost/navigationbridge.h"
 #include "pagehost/webengineprocess.h"
@@ -36,8 +36,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -276,7 +276,7 @@ void Grab(QWidget *window, const QString &name)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
-    QTest::qWait(300); // let the page paint
+    QTest::qWait(1500); // let the page paint
     window->grab().save(QDir(dir).filePath(name + u".png"_s));
 }
 
@@ -371,6 +371,8 @@ void TestOrvoSyncDlg::startsSignedOut()
     QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
     // Signed out runs no web engine.
     QVERIFY(!w.Page()->HasEngine());
+    QVERIFY(rig.Pane());
+    QVERIFY(rig.Pane()->isVisible());
     Grab(&w, u"signed-out"_s);
 
     // A second start of the program logs only "exe".

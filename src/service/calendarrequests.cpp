@@ -8,6 +8,8 @@
 using WireFields::ChildText;
 using WireFields::EncodeId;
 using WireFields::EncodeText;
+using WireFields::Flag;
+using WireFields::IntoChild;
 using WireFields::ToLong;
 
 namespace {
@@ -21,18 +23,6 @@ constexpr LeadTime kLeadTimes[AlarmLeadTimes::kCount] = {
     {u"1분전", 60},     {u"5분전", 300},    {u"10분전", 600},  {u"15분전", 900},   {u"30분전", 1800},
     {u"1시간전", 3600}, {u"2시간전", 7200}, {u"1일전", 86400}, {u"3일전", 259200}, {u"7일전", 604800},
 };
-
-// Positions the cursor inside the child `name` of the current element (looked for from the first child).
-bool IntoChild(CMarkupSTL &xml, const QString &name)
-{
-    xml.ResetChildPos();
-    return xml.FindChildElem(name) && xml.IntoElem();
-}
-
-QString Flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 // The "Orvoplan" and phone boxes written into the event's channel bits; the other bits stay as they came.
 int ChannelsWithBoxes(const EventAlarmState &alarm)
@@ -74,8 +64,8 @@ QString EventHead(const EventValues &values, const _comboItem &calendar)
     return body;
 }
 
-// The service sends the ERROR convention with the data under one root; a date with "T" splits into the
-// shown date and the 24-hour time.
+// 2009-05-12T14:30:00 (or 20090512T14:30:00, as the page bridge passes occurrences) into the shown date and
+// the 24-hour time; the zone after the seconds is not read.
 void SplitDateTime(const QString &text, QString &shownDate, int &hour, int &minute)
 {
     const qsizetype t = text.indexOf(u'T');

@@ -9,6 +9,8 @@
 using WireFields::ChildText;
 using WireFields::EncodeId;
 using WireFields::EncodeText;
+using WireFields::Flag;
+using WireFields::IntoChild;
 using WireFields::ToLong;
 
 namespace {
@@ -17,17 +19,6 @@ constexpr int kMemorialSeconds[] = {60, 300, 600, 900, 1800, 3600, 7200, 86400, 
 
 constexpr const char16_t *kKindLabels[MemorialKind::kCount] = {u"생일", u"결혼기념일", u"연애시작일",
                                                                u"제사", u"창립기념일", u"기타"};
-
-bool IntoChild(CMarkupSTL &xml, const QString &name)
-{
-    xml.ResetChildPos();
-    return xml.FindChildElem(name) && xml.IntoElem();
-}
-
-QString Flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 // Title, calendar, date, kind and the alarm switch: what create and update share.
 QString MemorialHead(const MemorialValues &values)

@@ -9,6 +9,8 @@
 using WireFields::ChildText;
 using WireFields::EncodeId;
 using WireFields::EncodeText;
+using WireFields::Flag;
+
 using WireFields::ToLong;
 
 namespace {
@@ -21,11 +23,6 @@ struct LeadTime
 constexpr LeadTime kTodoLeadTimes[TodoAlarmLeadTimes::kCount] = {
     {u" 1일전", 86400}, {u" 2일전", 172800}, {u" 3일전", 259200}, {u" 5일전", 432000}, {u" 7일전", 604800},
 };
-
-QString Flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 QString TodoPath(const QString &id)
 {

@@ -57,6 +57,12 @@ std::optional<QString> ChildText(CMarkupSTL &xml, const QString &name)
     return xml.GetChildData();
 }
 
+bool IntoChild(CMarkupSTL &xml, const QString &name)
+{
+    xml.ResetChildPos();
+    return xml.FindChildElem(name) && xml.IntoElem();
+}
+
 DateTimeFields CleanDateTime(const QString &text)
 {
     QString clean = text;

@@ -22,6 +22,15 @@ qint32 ToLong(QStringView text, int base = 10, bool *ok = nullptr);
 // Text of the child `name` of the cursor's current element, looked for from its first child so fields may
 // come in any order; nullopt when there is none.
 std::optional<QString> ChildText(CMarkupSTL &xml, const QString &name);
+// Steps into the child `name` of the current element (looked for from its first child); the caller steps
+// out again with OutOfElem.
+bool IntoChild(CMarkupSTL &xml, const QString &name);
+
+// "1" or "0", the form of every on/off value in request bodies.
+inline QString Flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // A date-time as the service writes it (2009-02-25T09:30:00+09:00): everything from the first "+" is cut,
 // every "-" and ":" removed, the date is the part before "T" (YYYYMMDD) and the time the part after it

@@ -1,6 +1,7 @@
 #include "app/settingsstore.h"
 
 #include "orvokit/platform/autostart.h"
+#include "orvokit/platform/binarysetting.h"
 
 #include <QtEndian>
 
@@ -203,17 +204,12 @@ void SettingsStore::WriteText(SettingIndex index, const QString &text)
 
 std::optional<QPoint> SettingsStore::ReadPosition() const
 {
-    const auto settings = m_key.Open();
-    if (settings->status() != QSettings::NoError)
+    // Exactly two 32-bit numbers; a value of any other length is no saved position.
+    const std::optional<QByteArray> bytes = ReadBinarySetting(m_key, NameOf(SettingIndex::Position));
+    if (!bytes || bytes->size() != 8)
         return std::nullopt;
-    const QVariant value = settings->value(NameOf(SettingIndex::Position));
-    if (value.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    const QByteArray bytes = value.toByteArray();
-    if (bytes.size() != 8)
-        return std::nullopt;
-    return QPoint(qFromLittleEndian<qint32>(bytes.constData()),
-                  qFromLittleEndian<qint32>(bytes.constData() + 4));
+    return QPoint(qFromLittleEndian<qint32>(bytes->constData()),
+                  qFromLittleEndian<qint32>(bytes->constData() + 4));
 }
 
 void SettingsStore::WritePosition(int x, int y)
@@ -221,8 +217,7 @@ void SettingsStore::WritePosition(int x, int y)
     QByteArray bytes(8, '\0');
     qToLittleEndian<qint32>(x, bytes.data());
     qToLittleEndian<qint32>(y, bytes.data() + 4);
-    const auto settings = m_key.Open();
-    settings->setValue(NameOf(SettingIndex::Position), bytes);
+    WriteBinarySetting(m_key, NameOf(SettingIndex::Position), bytes);
 }
 
 QString SettingsStore::ReadValue(const QString &name, const QString &defaultText) const

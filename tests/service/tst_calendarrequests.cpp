@@ -58,6 +58,7 @@ private Q_SLOTS:
     void readsCalendarList();
     void calendarSkipRules_data();
     void calendarSkipRules();
+    void noCalendarGivesOnlyAddEntryAndWarning_data();
     void noCalendarGivesOnlyAddEntryAndWarning();
     void errorReplyLeavesListEmpty();
     void parsesColours_data();
@@ -169,12 +170,20 @@ void TestCalendarRequests::calendarSkipRules()
     QCOMPARE(list.items.last().ItemData(), 0);
 }
 
+void TestCalendarRequests::noCalendarGivesOnlyAddEntryAndWarning_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("no calendar element") << QStringLiteral("<calendars/>");
+    QTest::newRow("only a broken calendar") << QStringLiteral(
+        "<calendars><calendar><status>BROKEN</status><name>x</name><id>1</id></calendar></calendars>");
+}
+
 void TestCalendarRequests::noCalendarGivesOnlyAddEntryAndWarning()
 {
+    QFETCH(QString, reply);
     ServiceTestSession t;
     CMarkupSTL xml;
-    QVERIFY(LoadReply(xml, QStringLiteral("<calendars><calendar><status>BROKEN</status><name>x</name>"
-                                          "<id>1</id></calendar></calendars>")));
+    QVERIFY(LoadReply(xml, reply));
     CalendarList list;
     QVERIFY(CalendarRequests::ReadCalendars(t.session, xml, list));
     QCOMPARE(list.items.size(), 1);

@@ -68,7 +68,7 @@ CookieStore::CookieStore(QObject *parent)
 void CookieStore::SetCookiesFromReply(const QUrl &url, const QList<QByteArray> &setCookieValues)
 {
     const QString host = url.host();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_now();
     for (const QByteArray &value : setCookieValues) {
         for (QNetworkCookie cookie : QNetworkCookie::parseCookies(value)) {
             if (cookie.name().isEmpty())
@@ -94,7 +94,7 @@ QByteArray CookieStore::CookieHeaderFor(const QUrl &url) const
     if (!url.isValid() || url.host().isEmpty())
         return {};
     const bool secure = url.scheme() == QLatin1String("https");
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_now();
     QList<const QNetworkCookie *> matching;
     for (const QNetworkCookie &cookie : m_cookies) {
         if ((cookie.isSecure() && !secure) || IsExpired(cookie, now))

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
 #include <QUrl>
+
+#include <functional>
 
 // The one cookie store of the process. Every CHttpClient reads and writes it, and the page host mirrors it
 // with the web engine's store in both directions, so the embedded page is signed in by the program's login
@@ -29,10 +32,14 @@ public:
     void Remove(const QNetworkCookie &cookie, bool quiet = false);
     void Clear();
 
+    // The time expiry is judged against (UTC); the system clock unless replaced (tests).
+    void SetClock(std::function<QDateTime()> nowUtc) { m_now = std::move(nowUtc); }
+
 Q_SIGNALS:
     void cookieAdded(const QNetworkCookie &cookie);
     void cookieRemoved(const QNetworkCookie &cookie);
 
 private:
     QList<QNetworkCookie> m_cookies;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
 };

@@ -76,6 +76,14 @@ void TestCookieStore::expiredCookieRemovesItsMatch()
     store.SetCookiesFromReply(url, {"TS=; Path=/; Expires=Thu, 01 Jan 1970 00:00:00 GMT"});
     QCOMPARE(store.CookieHeaderFor(url), QByteArray("HIP=2"));
     QCOMPARE(store.AllCookies().size(), 1);
+
+    // A cookie whose time has come is no longer sent, though nobody removed it.
+    QDateTime now = QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
+    store.SetClock([&now] { return now; });
+    store.SetCookiesFromReply(url, {"PROF=p; Path=/; Expires=Fri, 18 Dec 2026 13:00:00 GMT"});
+    QCOMPARE(store.CookieHeaderFor(url), QByteArray("HIP=2; PROF=p"));
+    now = now.addSecs(3601);
+    QCOMPARE(store.CookieHeaderFor(url), QByteArray("HIP=2"));
 }
 
 void TestCookieStore::signalsForMirroring()

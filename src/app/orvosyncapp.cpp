@@ -100,7 +100,7 @@ bool COrvoSyncApp::InitInstance()
     m_mainWindow = &window;
     QObject::connect(instance, &SingleInstance::raiseRequested, &window, &COrvoSyncDlg::BringForward);
     QObject::connect(instance, &SingleInstance::terminateRequested, &window, &COrvoSyncDlg::OnTerminate);
-    window.DoModal();
+    window.RunModal();
     m_mainWindow = nullptr;
     return false;
 }

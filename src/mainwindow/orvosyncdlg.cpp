@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -766,6 +767,17 @@ void COrvoSyncDlg::OnTerminate()
     m_closing = true;
     EndDialog(1);
     Q_EMIT closed();
+}
+
+int COrvoSyncDlg::RunModal()
+{
+    if (m_closing)
+        return result();
+    QEventLoop loop;
+    connect(this, &COrvoSyncDlg::closed, &loop, &QEventLoop::quit);
+    show();
+    loop.exec();
+    return result();
 }
 
 void COrvoSyncDlg::CloseWindow()

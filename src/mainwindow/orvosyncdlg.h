@@ -144,6 +144,10 @@ public:
     explicit COrvoSyncDlg(const MainWindowDeps &deps, QWidget *parent = nullptr);
     ~COrvoSyncDlg() override;
 
+    // Shows the window and runs until one of the close paths ends it. Not QDialog::exec: hiding the window
+    // to the tray must not end the program.
+    int RunModal();
+
     // --- state, for the application and tests ---
     bool IsLoggedIn() const { return m_loggedIn; }
     bool IsLocked() const { return m_locked; }

@@ -1,0 +1,86 @@
+// The application object end to end: the main window runs modally, a second start brings it forward, and
+// the terminate request ends it without a question.
+
+#include "app/orvosyncapp.h"
+#include "app/settingsstore.h"
+#include "mainwindow/orvosyncdlg.h"
+#include "orvokit/platform/autostart.h"
+#include "orvokit/platform/singleinstance.h"
+#include "pagehost/webengineprocess.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class TestOrvoSyncApp : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void secondStartRaisesAndTerminateEnds();
+};
+
+void TestOrvoSyncApp::secondStartRaisesAndTerminateEnds()
+{
+    QTemporaryDir dir;
+    qputenv("ORVOPLAN_HOSTS", dir.filePath(u"none.conf"_s).toLocal8Bit());
+    COrvoSyncApp::Options options;
+    options.settingsKey.iniFile = dir.filePath(u"settings.ini"_s);
+    options.instanceName = u"app"_s;
+    options.instanceDir = dir.filePath(u"run"_s);
+    options.connectionAttempts = 0;
+    options.updateCheck = false;
+    options.programDir = dir.path();
+
+    COrvoSyncApp app(options);
+    bool secondClaimed = true;
+    bool hiddenBefore = false;
+    bool shownAfter = false;
+    bool asked = false;
+    QTimer::singleShot(200, [&] {
+        COrvoSyncDlg *window = app.MainWindow();
+        QVERIFY(window);
+        window->OnCommand(COrvoSyncDlg::ID_HIDESHOW);
+        hiddenBefore = !window->isVisible();
+        SingleInstance second(options.instanceName, options.instanceDir);
+        secondClaimed = second.Claim();
+    });
+    QTimer::singleShot(600, [&] {
+        COrvoSyncDlg *window = app.MainWindow();
+        shownAfter = window && window->isVisible() && !window->IsHiddenRecord();
+        // Any dialog opened now would be the exit question; there must be none.
+        QTimer::singleShot(100, [&] { asked = QApplication::activeModalWidget() != window; });
+        SingleInstance(options.instanceName, options.instanceDir).Send(SingleInstance::kTerminateRequest);
+    });
+    QTimer::singleShot(20000, [] { QApplication::exit(1); }); // a stuck window fails rather than hangs
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!app.InitInstance());
+    QVERIFY(clock.elapsed() < 15000);
+    QVERIFY(!secondClaimed);
+    QVERIFY(hiddenBefore);
+    QVERIFY(shownAfter);
+    QVERIFY(!asked);
+    QCOMPARE(app.ExitInstance(), 1);
+
+    // Quitting by the terminate request saves no position.
+    auto autoStart = CreateAutoStartEntry(dir.filePath(u"config"_s));
+    SettingsStore settings(options.settingsKey, *autoStart);
+    QVERIFY(!settings.ReadPosition());
+    // And the claim is free again.
+    SingleInstance next(options.instanceName, options.instanceDir);
+    QVERIFY(next.Claim());
+}
+
+int main(int argc, char *argv[])
+{
+    PrepareWebEngineProcess();
+    QApplication app(argc, argv);
+    TestOrvoSyncApp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_orvosyncapp.moc"

@@ -96,8 +96,9 @@ void CMonthDlg::Open()
         topLeft = box->mapToGlobal(QPoint(0, box->height()));
     }
     setGeometry(topLeft.x(), topLeft.y(), kSize, kSize);
-    m_noDate->move(18, kSize - 15 - m_noDate->height());
-    m_keyboard->move(100, kSize - 15 - m_keyboard->height());
+    // The buttons' tops are 15 pixels above the bottom, in the strip under the calendar.
+    m_noDate->move(18, kSize - 15);
+    m_keyboard->move(100, kSize - 15);
 
     m_calendar = new CFPSMiniCalendarCtrl(nullptr, today);
     m_calendar->setObjectName(QStringLiteral("monthCalendar"));

@@ -12,6 +12,7 @@
 class ORVOSKIN_EXPORT COrvoStatic : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     // Static styles that steer the text layout.
     enum Style : unsigned {

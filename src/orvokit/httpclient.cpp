@@ -3,9 +3,10 @@
 #include "orvokit/codepage.h"
 #include "orvokit/httpcontext.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
+#include <QFileInfo>
 
 #include <curl/curl.h>
 
@@ -22,13 +23,21 @@ void EnsureCurlGlobalInit()
 }
 
 // The system's CA bundle with the extra CA file appended: libcurl's CAINFO replaces the bundle, and the
-// hosts file's CA must be trusted in addition to the system's, not instead of it. Built once per file.
+// hosts file's CA must be trusted in addition to the system's, not instead of it. Built again only when the
+// file changes (the local service makes a new CA when it starts on a fresh folder).
 const QByteArray &CombinedCaBundle(CURL *curl, const QString &caFile)
 {
-    static QHash<QString, QByteArray> cache;
-    auto it = cache.find(caFile);
-    if (it != cache.end())
-        return *it;
+    struct Cached
+    {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        QByteArray bundle;
+    };
+    static Cached cache;
+    const QFileInfo info(caFile);
+    if (cache.path == caFile && cache.modified == info.lastModified() && cache.size == info.size())
+        return cache.bundle;
     QByteArray bundle;
     char *systemBundle = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle) {
@@ -39,7 +48,8 @@ const QByteArray &CombinedCaBundle(CURL *curl, const QString &caFile)
     QFile extra(caFile);
     if (extra.open(QIODevice::ReadOnly))
         bundle += extra.readAll();
-    return *cache.insert(caFile, bundle);
+    cache = Cached{caFile, info.lastModified(), info.size(), bundle};
+    return cache.bundle;
 }
 
 bool IsRedirect(long status)

@@ -7,6 +7,9 @@ namespace {
 const QString kUserId = QStringLiteral("UserID");
 const QString kUserPw = QStringLiteral("UserPW");
 const QString kLastLogin = QStringLiteral("LastLogin");
+const QString kKeyText = QStringLiteral("PwKeyText");
+const QString kKeyConstant = QStringLiteral("PwKeyConstant");
+const QString kKeyIv = QStringLiteral("PwKeyIV");
 } // namespace
 
 SavedAccounts::SavedAccounts(SettingsStore &store, std::function<qint64()> now)
@@ -18,6 +21,18 @@ SavedAccounts::SavedAccounts(SettingsStore &store, std::function<qint64()> now)
 QString SavedAccounts::RecentName(int i)
 {
     return QStringLiteral("UserID_%1").arg(i);
+}
+
+ProtectionKeys SavedAccounts::Keys() const
+{
+    const QString text = m_store.ReadValue(kKeyText);
+    const QString constant = m_store.ReadValue(kKeyConstant);
+    const QString iv = m_store.ReadValue(kKeyIv);
+    if (text.isEmpty() && constant.isEmpty() && iv.isEmpty())
+        return ProtectionKeys::Defaults();
+    // A half-set or malformed override would silently key new passwords differently from what the user
+    // configured; the program's own values are used instead.
+    return ProtectionKeys::FromTexts(text, constant, iv).value_or(ProtectionKeys::Defaults());
 }
 
 SavedAccounts::Loaded SavedAccounts::Load() const
@@ -32,7 +47,7 @@ SavedAccounts::Loaded SavedAccounts::Load() const
     const quint32 lastLogin = quint32(m_store.ReadValueNumber(kLastLogin).value_or(0));
     loaded.present = true;
     loaded.userId = id;
-    loaded.password = UnprotectPassword(protectedPw, id, lastLogin);
+    loaded.password = UnprotectPassword(protectedPw, id, lastLogin, Keys());
     for (int i = 1; i <= kRecentCount; ++i) {
         const QString recent = m_store.ReadValue(RecentName(i));
         if (!recent.isEmpty())
@@ -46,7 +61,7 @@ bool SavedAccounts::Save(const QString &id, const QString &password)
     if (id.isEmpty() || password.isEmpty())
         return false;
     const quint32 lastLogin = quint32(quint64(m_now()) & 0xFFFFFFFFu);
-    const QString protectedPw = ProtectPassword(password, id, lastLogin);
+    const QString protectedPw = ProtectPassword(password, id, lastLogin, Keys());
     if (protectedPw.isEmpty())
         return false;
     m_store.WriteValue(kUserPw, protectedPw);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class SettingsStore;
+struct ProtectionKeys;
 
 // The saved accounts under the settings key: the id saved last (UserID), its protected password (UserPW)
 // with the time value of its key text (LastLogin), and the five most recently used ids UserID_1..UserID_5,
@@ -32,6 +33,10 @@ public:
     bool Save(const QString &id, const QString &password);
 
     static QString RecentName(int i); // "UserID_%1d"
+
+    // The values the password protection is keyed with: the program's own, unless the settings key holds
+    // all three of PwKeyText (GUID form), PwKeyConstant (32 hex digits) and PwKeyIV (16 hex digits).
+    ProtectionKeys Keys() const;
 
 private:
     SettingsStore &m_store;

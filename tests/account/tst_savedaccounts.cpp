@@ -66,6 +66,7 @@ private Q_SLOTS:
     void lastLoginZeroUsesTheIdAlone();
     void damagedPasswordLoadsWithoutIt();
     void emptyOrOverlongPasswordIsNotSaved();
+    void protectionValuesComeFromTheSettings();
 };
 
 void TestSavedAccounts::recentIdsOnSave_data()
@@ -188,6 +189,26 @@ void TestSavedAccounts::emptyOrOverlongPasswordIsNotSaved()
     QVERIFY(!f.accounts.Save(QStringLiteral("a"), QString(1025, QLatin1Char('x'))));
     QVERIFY(f.store.ReadValue(QStringLiteral("UserPW")).isEmpty());
     QVERIFY(f.store.ReadValue(QStringLiteral("UserID")).isEmpty());
+}
+
+void TestSavedAccounts::protectionValuesComeFromTheSettings()
+{
+    Fixture f;
+    QVERIFY(f.accounts.Save(QStringLiteral("a"), QStringLiteral("pw")));
+    const QString withDefaults = f.store.ReadValue(QStringLiteral("UserPW"));
+
+    f.store.WriteValue(QStringLiteral("PwKeyText"), QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
+    f.store.WriteValue(QStringLiteral("PwKeyConstant"), QStringLiteral("00112233445566778899AABBCCDDEEFF"));
+    f.store.WriteValue(QStringLiteral("PwKeyIV"), QStringLiteral("0102030405060708"));
+    QVERIFY(f.accounts.Load().password != QStringLiteral("pw")); // stored under the other keys
+    QVERIFY(f.accounts.Save(QStringLiteral("a"), QStringLiteral("pw")));
+    QVERIFY(f.store.ReadValue(QStringLiteral("UserPW")) != withDefaults);
+    QCOMPARE(f.accounts.Load().password, QStringLiteral("pw"));
+
+    // A malformed override falls back to the program's own values.
+    f.store.WriteValue(QStringLiteral("PwKeyIV"), QStringLiteral("not hex"));
+    QVERIFY(f.accounts.Save(QStringLiteral("a"), QStringLiteral("pw")));
+    QCOMPARE(f.store.ReadValue(QStringLiteral("UserPW")), withDefaults);
 }
 
 QTEST_GUILESS_MAIN(TestSavedAccounts)

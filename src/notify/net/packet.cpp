@@ -81,9 +81,13 @@ bool ExtractPacket(const char *buffer, std::size_t length, char *out, std::size_
     return true;
 }
 
-std::size_t NextToken(std::string_view text, std::size_t pos, std::string_view delimiter, std::string &token)
+namespace {
+
+// NextToken without the copy: `token` views `text`.
+std::size_t NextTokenView(std::string_view text, std::size_t pos, std::string_view delimiter,
+                          std::string_view &token)
 {
-    token.clear();
+    token = {};
     if (pos >= text.size())
         return std::string_view::npos;
     while (pos < text.size() && text[pos] == ' ')
@@ -91,7 +95,10 @@ std::size_t NextToken(std::string_view text, std::size_t pos, std::string_view d
 
     std::size_t end;
     std::size_t skip;
-    if (!delimiter.empty()) {
+    if (delimiter.size() == 1) {
+        end = text.find(delimiter[0], pos);
+        skip = 1;
+    } else if (!delimiter.empty()) {
         end = text.find(delimiter, pos);
         skip = delimiter.size();
     } else {
@@ -112,7 +119,24 @@ std::size_t NextToken(std::string_view text, std::size_t pos, std::string_view d
     const std::size_t length = end - pos;
     if (length == 0 || length > kMaxTokenLength)
         return std::string_view::npos;
-    token.assign(text.data() + pos, length);
+    token = text.substr(pos, length);
+    return next;
+}
+
+void AppendTokens(CVector<CTokenInfo> &tokens, std::string_view text, std::string_view delimiter)
+{
+    std::string_view token;
+    for (std::size_t pos = 0; (pos = NextTokenView(text, pos, delimiter, token)) != std::string_view::npos;)
+        tokens.push_back(std::make_unique<CTokenInfo>(CTokenInfo{std::string(token)}));
+}
+
+} // namespace
+
+std::size_t NextToken(std::string_view text, std::size_t pos, std::string_view delimiter, std::string &token)
+{
+    std::string_view view;
+    const std::size_t next = NextTokenView(text, pos, delimiter, view);
+    token.assign(view.data(), view.size());
     return next;
 }
 
@@ -128,9 +152,7 @@ bool CCmdPacket::Split(std::string_view text, std::string_view delimiter)
     m_raw.assign(text.data(), text.size());
     Clear();
     m_commandCode = 0;
-    std::string token;
-    for (std::size_t pos = 0; (pos = NextToken(text, pos, delimiter, token)) != std::string_view::npos;)
-        m_tokens.push_back(std::make_unique<CTokenInfo>(CTokenInfo{std::move(token)}));
+    AppendTokens(m_tokens, text, delimiter);
     return true;
 }
 
@@ -149,30 +171,30 @@ std::string_view CCmdPacket::TokenText(int i) const
 
 std::unique_ptr<CMimeAttribute> ParseAttribute(std::string_view line)
 {
-    std::string name;
-    std::size_t pos = NextToken(line, 0, ":", name);
+    std::string_view name;
+    const std::size_t pos = NextTokenView(line, 0, ":", name);
     if (pos == std::string_view::npos)
         return nullptr;
-    std::string parts;
-    if (NextToken(line, pos, ":", parts) == std::string_view::npos)
+    std::string_view parts;
+    if (NextTokenView(line, pos, ":", parts) == std::string_view::npos)
         return nullptr;
 
     auto attribute = std::make_unique<CMimeAttribute>();
-    attribute->name = std::move(name);
-    std::string part;
-    for (std::size_t at = 0; (at = NextToken(parts, at, ";", part)) != std::string_view::npos;) {
-        std::string key, value, extra;
-        std::size_t p = NextToken(part, 0, "=", key);
+    attribute->name = std::string(name);
+    attribute->parameters.reserve(4); // header lines carry a handful of parts; one allocation for them
+    std::string_view part;
+    for (std::size_t at = 0; (at = NextTokenView(parts, at, ";", part)) != std::string_view::npos;) {
+        std::string_view key, value, extra;
+        const std::size_t p = NextTokenView(part, 0, "=", key);
         if (p == std::string_view::npos)
             continue;
+        const std::size_t q = NextTokenView(part, p, "=", value);
+        if (q != std::string_view::npos && NextTokenView(part, q, "=", extra) != std::string_view::npos)
+            continue; // "a=b=c" is no parameter
         auto parameter = std::make_unique<CMimeAttribute>();
-        const std::size_t q = NextToken(part, p, "=", value);
-        if (q != std::string_view::npos) {
-            if (NextToken(part, q, "=", extra) != std::string_view::npos)
-                continue; // "a=b=c" is no parameter
-            parameter->value = std::move(value);
-        }
-        parameter->name = std::move(key);
+        parameter->name = std::string(key);
+        if (q != std::string_view::npos)
+            parameter->value = std::string(value);
         attribute->parameters.push_back(std::move(parameter));
     }
     return attribute;
@@ -200,13 +222,11 @@ bool CMsgPacket::Parse(std::string_view text)
         m_body.emplace(text.substr(blankLine + 4));
     }
 
-    std::string line;
+    std::string_view line;
     bool first = true;
-    for (std::size_t pos = 0; (pos = NextToken(header, pos, kCrLf, line)) != std::string_view::npos;) {
+    for (std::size_t pos = 0; (pos = NextTokenView(header, pos, kCrLf, line)) != std::string_view::npos;) {
         if (first) {
-            std::string word;
-            for (std::size_t at = 0; (at = NextToken(line, at, {}, word)) != std::string_view::npos;)
-                m_tokens.push_back(std::make_unique<CTokenInfo>(CTokenInfo{std::move(word)}));
+            AppendTokens(m_tokens, line, {});
             first = false;
         } else if (auto attribute = ParseAttribute(line)) {
             m_attributes.push_back(std::move(attribute));

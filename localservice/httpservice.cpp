@@ -527,7 +527,7 @@ struct Routes
     {
         const bool memorial = before.kind == Item::Kind::Memorial;
         const QDate day = OccurrenceDay();
-        if (!day.isValid())
+        if (!day.isValid() && scope != QLatin1String("all"))
             return BadInput();
         if (scope == QLatin1String("all") ||
             (scope == QLatin1String("after") && day <= before.Start().date())) {
@@ -535,8 +535,9 @@ struct Routes
             // were moved, then it moves by as many days.
             const QDateTime newStart = it.Start();
             const QDateTime newEnd = it.End();
-            const qint64 shift =
-                c.form.Flag(QStringLiteral("meta[is_date_changed]")) ? day.daysTo(newStart.date()) : 0;
+            const qint64 shift = day.isValid() && c.form.Flag(QStringLiteral("meta[is_date_changed]"))
+                                     ? day.daysTo(newStart.date())
+                                     : 0;
             const QDate first = before.Start().date().addDays(shift);
             it.startAt = Stamp(QDateTime(first, newStart.time()));
             it.endAt = Stamp(QDateTime(first.addDays(newStart.date().daysTo(newEnd.date())), newEnd.time()));
@@ -1362,19 +1363,23 @@ void HttpService::Handle(const httplib::Request &req, httplib::Response &res, bo
         return;
     }
 
-    ReceivedRequest record;
-    record.method = c.verb;
-    record.path = c.path;
-    record.query = QString::fromLatin1(c.rawQuery);
-    for (const auto &h : req.headers) {
-        // httplib adds the peer's address as a header of its own; it was not sent.
-        if (h.first == "REMOTE_ADDR" || h.first == "REMOTE_PORT" || h.first == "LOCAL_ADDR" ||
-            h.first == "LOCAL_PORT")
-            continue;
-        record.headers.append({QByteArray(h.first.c_str()), QByteArray(h.second.c_str())});
+    // The log of received requests exists for tests; it holds bodies as sent (a login's password too), so
+    // nothing is kept unless the admin interface is on.
+    if (!m_config.adminToken.isEmpty()) {
+        ReceivedRequest record;
+        record.method = c.verb;
+        record.path = c.path;
+        record.query = QString::fromLatin1(c.rawQuery);
+        for (const auto &h : req.headers) {
+            // httplib adds the peer's address as a header of its own; it was not sent.
+            if (h.first == "REMOTE_ADDR" || h.first == "REMOTE_PORT" || h.first == "LOCAL_ADDR" ||
+                h.first == "LOCAL_PORT")
+                continue;
+            record.headers.append({QByteArray(h.first.c_str()), QByteArray(h.second.c_str())});
+        }
+        record.body = body;
+        m_admin.Record(std::move(record));
     }
-    record.body = body;
-    m_admin.Record(std::move(record));
 
     if (const auto fault = m_admin.TakeFault(c.path)) {
         switch (fault->kind) {

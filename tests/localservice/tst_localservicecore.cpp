@@ -1,0 +1,148 @@
+// The service's own building blocks that need no running server: repeat rules, the program's date forms,
+// form decoding and the notification words.
+
+#include "agenda.h"
+#include "formdata.h"
+#include "notifyserver.h"
+#include "recurrence.h"
+
+#include <QTest>
+
+using namespace orvosvc;
+
+class TestLocalServiceCore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void occurrences_data();
+    void occurrences();
+    void unreadableRulesAreRefused_data();
+    void unreadableRulesAreRefused();
+    void ruleEndingOnReplacesUntil();
+    void wireDateTimes_data();
+    void wireDateTimes();
+    void formDecoding();
+    void notifyWordsCannotBreakTheLine();
+};
+
+void TestLocalServiceCore::occurrences_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QList<QDate>>("expected");
+
+    QTest::newRow("every second day")
+        << "FREQ=DAILY;INTERVAL=2" << QDate(2009, 2, 25) << QDate(2009, 2, 24) << QDate(2009, 3, 2)
+        << QList<QDate>{QDate(2009, 2, 25), QDate(2009, 2, 27), QDate(2009, 3, 1)};
+    QTest::newRow("weekly on two days, until inclusive")
+        << "FREQ=WEEKLY;INTERVAL=1;BYDAY=MO,WE;UNTIL=20090304T000000Z;" << QDate(2009, 2, 25)
+        << QDate(2009, 2, 1) << QDate(2009, 3, 31)
+        << QList<QDate>{QDate(2009, 2, 25), QDate(2009, 3, 2), QDate(2009, 3, 4)};
+    QTest::newRow("every other week counts from the start week")
+        << "FREQ=WEEKLY;INTERVAL=2;BYDAY=FR" << QDate(2009, 2, 25) << QDate(2009, 2, 25) << QDate(2009, 3, 15)
+        << QList<QDate>{QDate(2009, 2, 27), QDate(2009, 3, 13)};
+    QTest::newRow("monthly second and last tuesday (week 5)")
+        << "FREQ=MONTHLY;INTERVAL=1;BYDAY=2TU,5TU" << QDate(2009, 2, 1) << QDate(2009, 2, 1)
+        << QDate(2009, 3, 31)
+        << QList<QDate>{QDate(2009, 2, 10), QDate(2009, 2, 24), QDate(2009, 3, 10), QDate(2009, 3, 31)};
+    QTest::newRow("quarterly on the 15th and the last day")
+        << "FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=15,-1" << QDate(2009, 1, 15) << QDate(2009, 1, 1)
+        << QDate(2009, 4, 30)
+        << QList<QDate>{QDate(2009, 1, 15), QDate(2009, 1, 31), QDate(2009, 4, 15), QDate(2009, 4, 30)};
+    QTest::newRow("yearly in march on the first")
+        << "FREQ=YEARLY;INTERVAL=1;BYMONTH=3;BYMONTHDAY=1" << QDate(2009, 3, 1) << QDate(2009, 1, 1)
+        << QDate(2011, 12, 31) << QList<QDate>{QDate(2009, 3, 1), QDate(2010, 3, 1), QDate(2011, 3, 1)};
+    QTest::newRow("every 100 days") << "FREQ=DAILY;INTERVAL=100;" << QDate(2009, 1, 1) << QDate(2009, 1, 2)
+                                    << QDate(2009, 12, 31)
+                                    << QList<QDate>{QDate(2009, 4, 11), QDate(2009, 7, 20),
+                                                    QDate(2009, 10, 28)};
+}
+
+void TestLocalServiceCore::occurrences()
+{
+    QFETCH(QString, rule);
+    QFETCH(QDate, start);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QList<QDate>, expected);
+    const auto parsed = RepeatRule::Parse(rule);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->Occurrences(start, from, to), expected);
+}
+
+void TestLocalServiceCore::unreadableRulesAreRefused_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("empty") << "";
+    QTest::newRow("no FREQ") << "INTERVAL=2";
+    QTest::newRow("unknown FREQ") << "FREQ=HOURLY";
+    QTest::newRow("interval 0") << "FREQ=DAILY;INTERVAL=0";
+    QTest::newRow("bad weekday") << "FREQ=WEEKLY;BYDAY=XX";
+    QTest::newRow("bad until") << "FREQ=DAILY;UNTIL=2009XX01T000000Z";
+    QTest::newRow("field without value") << "FREQ=DAILY;INTERVAL";
+}
+
+void TestLocalServiceCore::unreadableRulesAreRefused()
+{
+    QFETCH(QString, rule);
+    QVERIFY(!RepeatRule::Parse(rule));
+}
+
+void TestLocalServiceCore::ruleEndingOnReplacesUntil()
+{
+    QCOMPARE(RuleEndingOn(QStringLiteral("FREQ=WEEKLY;INTERVAL=1;BYDAY=WE;UNTIL=20091231T000000Z;"),
+                          QDate(2009, 3, 3)),
+             QStringLiteral("FREQ=WEEKLY;INTERVAL=1;BYDAY=WE;UNTIL=20090303T000000Z"));
+    QCOMPARE(RuleEndingOn(QStringLiteral("FREQ=DAILY;INTERVAL=1"), QDate(2009, 3, 3)),
+             QStringLiteral("FREQ=DAILY;INTERVAL=1;UNTIL=20090303T000000Z"));
+}
+
+void TestLocalServiceCore::wireDateTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime morning(QDate(2009, 2, 25), QTime(9, 30));
+    QTest::newRow("compact date") << "20090225" << QDateTime(QDate(2009, 2, 25), QTime(0, 0));
+    QTest::newRow("dashed date") << "2009-02-25" << QDateTime(QDate(2009, 2, 25), QTime(0, 0));
+    QTest::newRow("bridge form, dashes removed") << "20090225T09:30:00" << morning;
+    QTest::newRow("tool tip form") << "2009-02-25T09:30:00" << morning;
+    QTest::newRow("with zone offset") << "2009-02-25T09:30:00+09:00" << morning;
+    QTest::newRow("editor start_at") << "20090225T09:30:00" << morning;
+    QTest::newRow("not a date") << "2009-02-30" << QDateTime();
+    QTest::newRow("time too short") << "20090225T9" << QDateTime();
+    QTest::newRow("garbage") << "tomorrow" << QDateTime();
+}
+
+void TestLocalServiceCore::wireDateTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(ParseWireDateTime(text), expected);
+}
+
+void TestLocalServiceCore::formDecoding()
+{
+    // The program's repeat keys carry "&&"; a title may hold an encoded "&" and "=".
+    const FormData f("event[title]=%ED%9A%8C%EC%9D%98+A%26B%3D1&meta[set_repeat]=true&repeat[setting]=true&&"
+                     "repeat[rrule]=FREQ=DAILY;INTERVAL=1;&empty=&stray=100%");
+    QCOMPARE(f.Value(QStringLiteral("event[title]")), QStringLiteral("회의 A&B=1"));
+    QCOMPARE(f.Value(QStringLiteral("repeat[rrule]")), QStringLiteral("FREQ=DAILY;INTERVAL=1;"));
+    QVERIFY(f.Flag(QStringLiteral("repeat[setting]")));
+    QVERIFY(f.Has(QStringLiteral("empty")));
+    QCOMPARE(f.Value(QStringLiteral("empty")), QString());
+    QCOMPARE(f.Value(QStringLiteral("stray")), QStringLiteral("100%"));
+}
+
+void TestLocalServiceCore::notifyWordsCannotBreakTheLine()
+{
+    QCOMPARE(NotifyServer::Word(QStringLiteral("회의 자료\r\nOUT"), QStringLiteral("x")),
+             QStringLiteral("회의%20자료%20OUT").toUtf8());
+    QCOMPARE(NotifyServer::Word(QStringLiteral("  "), QStringLiteral("(제목 없음)")),
+             QStringLiteral("(제목%20없음)").toUtf8());
+}
+
+QTEST_GUILESS_MAIN(TestLocalServiceCore)
+#include "tst_localservicecore.moc"

@@ -130,8 +130,10 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION,
-                     0L); // redirects are followed here, so cookies apply per hop
+    // Redirects are followed by Send, hop by hop, so each reply's cookies count for the next request.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    // A proxy from the environment is used, but never for this machine itself.
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      long(std::max<qint64>(1, std::min<qint64>(connectMs, remainingMs))));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, remainingMs)));
@@ -165,6 +167,11 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
     curl_slist *list = nullptr;
     for (const QByteArray &line : headerLines)
         list = curl_slist_append(list, line.constData());
+    // Reload means fresh from the origin server, also through a caching proxy.
+    if ((flags & kFlagReload) &&
+        !std::any_of(headerLines.begin(), headerLines.end(),
+                     [](const QByteArray &l) { return l.toLower().startsWith("cache-control:"); }))
+        list = curl_slist_append(list, "Cache-Control: no-cache");
     // The server answers at once; waiting for "100 Continue" only adds a second to every POST.
     list = curl_slist_append(list, "Expect:");
     // libcurl would label every body as a form; only the caller's header says what it is.

@@ -99,6 +99,7 @@ void TestHttpClient::postSendsHeadersAndBodyAsGiven()
     QCOMPARE(seen.query, QByteArray("x=1"));
     QCOMPARE(seen.Header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     QCOMPARE(seen.Header("X-Extra"), QByteArray("1"));
+    QCOMPARE(seen.Header("Cache-Control"), QByteArray("no-cache")); // the reload flag
     QCOMPARE(seen.body, body);
 
     // A body without a content type is sent as it is, not labelled a form.

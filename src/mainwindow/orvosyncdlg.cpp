@@ -839,7 +839,8 @@ void COrvoSyncDlg::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!m_locked) {
+    // The editor keys need a signed-in calendar, as their menu items do.
+    if (m_loggedIn && !m_locked) {
         switch (key) {
         case Qt::Key_Q:
         case Qt::Key_W:

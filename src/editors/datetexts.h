@@ -74,3 +74,46 @@ DateEdit ApplyStartDateRule(DateRange &dates, const QDate &today);
 DateEdit ApplyEndDateRule(DateRange &dates, const QDate &today);
 
 } // namespace DateTexts
+
+// The event editor's time lists (1081, 1086): index 0 is "직접입력", index i ≥ 1 is half-hour slot i − 1 of
+// a half of the day, slot s being hour s / 2 (0 shown as 12) and minute 30 when s is odd.
+namespace EditorTimes {
+
+inline constexpr int kTypedIndex = 0; // "직접입력"
+inline constexpr int kListCount = 25;
+
+// "직접입력", "12시 00분", "12시 30분", "1시 00분" … "11시 30분".
+QString ListText(int index);
+
+// Times of a new event opened at `now`: the next half-hour mark and one hour later, kept inside the day.
+struct NewEventTimes
+{
+    int startIndex = 1;
+    int endIndex = 3;
+    bool startAfternoon = false;
+    bool endAfternoon = false;
+};
+NewEventTimes ForNewEvent(const QTime &now);
+
+// Choosing `startIndex` in the start list sets the end one hour later. From 11:00 or 11:30 in the
+// afternoon the end passes midnight: endNextDay asks the editor to move the end date a day on.
+struct EndForStart
+{
+    int endIndex = -1; // -1: leave the end list as it is ("직접입력" chosen)
+    bool endAfternoon = false;
+    bool endNextDay = false;
+};
+EndForStart ForStartChoice(int startIndex, bool startAfternoon);
+
+// Focusing the start half box toggles the halves. Morning to afternoon with the end already in the
+// afternoon moves the end to the next day when the start would otherwise come after it.
+struct Halves
+{
+    bool startAfternoon = false;
+    bool endAfternoon = false;
+    bool endNextDay = false;
+};
+Halves ToggleStartHalf(bool startAfternoon, bool endAfternoon, const QString &startTime,
+                       const QString &endTime);
+
+} // namespace EditorTimes

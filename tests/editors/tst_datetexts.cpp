@@ -20,6 +20,12 @@ private Q_SLOTS:
     void startDateRule_data();
     void startDateRule();
     void endDateRule();
+    void timeList();
+    void newEventTimes_data();
+    void newEventTimes();
+    void startChoice_data();
+    void startChoice();
+    void startHalfToggle();
 };
 
 void TestDateTexts::formats()
@@ -125,6 +131,79 @@ void TestDateTexts::endDateRule()
 
     range.end = u"xx"_s;
     QCOMPARE(ApplyEndDateRule(range, QDate(2009, 2, 25)), DateEdit::Invalid);
+}
+
+void TestDateTexts::timeList()
+{
+    QCOMPARE(EditorTimes::ListText(0), u"직접입력"_s);
+    QCOMPARE(EditorTimes::ListText(1), u"12시 00분"_s);
+    QCOMPARE(EditorTimes::ListText(2), u"12시 30분"_s);
+    QCOMPARE(EditorTimes::ListText(3), u"1시 00분"_s);
+    QCOMPARE(EditorTimes::ListText(24), u"11시 30분"_s);
+}
+
+void TestDateTexts::newEventTimes_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("startPm");
+    QTest::addColumn<bool>("endPm");
+    QTest::newRow("9:10 gives 9:30 to 10:30") << QTime(9, 10) << 20 << 22 << false << false;
+    QTest::newRow("10:40 gives 11:00 to noon") << QTime(10, 40) << 23 << 1 << false << true;
+    QTest::newRow("11:10 gives 11:30 to 12:30") << QTime(11, 10) << 24 << 2 << false << true;
+    QTest::newRow("11:40 gives noon to 1 pm") << QTime(11, 40) << 1 << 3 << true << true;
+    QTest::newRow("just after midnight") << QTime(0, 10) << 2 << 4 << false << false;
+    QTest::newRow("3:30 pm") << QTime(15, 30) << 9 << 11 << true << true;
+    QTest::newRow("11:40 pm stays in the day") << QTime(23, 40) << 22 << 24 << true << true;
+}
+
+void TestDateTexts::newEventTimes()
+{
+    QFETCH(QTime, now);
+    const auto t = EditorTimes::ForNewEvent(now);
+    QTEST(t.startIndex, "start");
+    QTEST(t.endIndex, "end");
+    QTEST(t.startAfternoon, "startPm");
+    QTEST(t.endAfternoon, "endPm");
+}
+
+void TestDateTexts::startChoice_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("startPm");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("endPm");
+    QTest::addColumn<bool>("nextDay");
+    QTest::newRow("typed leaves the end") << 0 << false << -1 << false << false;
+    QTest::newRow("2:30 am ends 3:30") << 6 << false << 8 << false << false;
+    QTest::newRow("10:30 pm ends 11:30") << 22 << true << 24 << true << false;
+    QTest::newRow("11 am ends at noon") << 23 << false << 1 << true << false;
+    QTest::newRow("11 pm ends at midnight next day") << 23 << true << 1 << false << true;
+    QTest::newRow("11:30 pm ends 12:30 next day") << 24 << true << 2 << false << true;
+}
+
+void TestDateTexts::startChoice()
+{
+    QFETCH(int, index);
+    QFETCH(bool, startPm);
+    const auto e = EditorTimes::ForStartChoice(index, startPm);
+    QTEST(e.endIndex, "end");
+    QTEST(e.endAfternoon, "endPm");
+    QTEST(e.endNextDay, "nextDay");
+}
+
+void TestDateTexts::startHalfToggle()
+{
+    auto h = EditorTimes::ToggleStartHalf(true, true, u"03시 00분"_s, u"04시 00분"_s);
+    QVERIFY(!h.startAfternoon && !h.endAfternoon && !h.endNextDay);
+    h = EditorTimes::ToggleStartHalf(false, false, u"03시 00분"_s, u"04시 00분"_s);
+    QVERIFY(h.startAfternoon && h.endAfternoon && !h.endNextDay);
+    // 11 am to 1 pm turned to the afternoon would end before it starts: the end goes to 1 am next day.
+    h = EditorTimes::ToggleStartHalf(false, true, u"11시 00분"_s, u"01시 00분"_s);
+    QVERIFY(h.startAfternoon && !h.endAfternoon && h.endNextDay);
+    h = EditorTimes::ToggleStartHalf(false, true, u"12시 30분"_s, u"01시 00분"_s);
+    QVERIFY(h.startAfternoon && h.endAfternoon && !h.endNextDay);
 }
 
 QTEST_GUILESS_MAIN(TestDateTexts)

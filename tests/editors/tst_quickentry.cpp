@@ -32,6 +32,7 @@ private Q_SLOTS:
     void readsPhrase_data();
     void readsPhrase();
     void keepsDateBoxThatDoesNotRead();
+    void midnightTicksAllDay();
     void boundsAtEveryCut_data();
     void boundsAtEveryCut();
 };
@@ -147,6 +148,22 @@ void TestQuickEntry::keepsDateBoxThatDoesNotRead()
     f.startDate = u"엉망"_s;
     QuickEntryReader(Today()).Read(f);
     QCOMPARE(f.startDate, Day("2010-05-13"));
+}
+
+void TestQuickEntry::midnightTicksAllDay()
+{
+    QuickEntryFields f = NewEvent(u"24시 정리"_s);
+    f.allDay = false;
+    QuickEntryReader(Today()).Read(f);
+    QVERIFY(f.allDay);
+    QCOMPARE(f.startDate, Day("2010-05-13"));
+
+    f = NewEvent(u"내일 3시 회의"_s);
+    QuickEntryReader reader(Today());
+    QVERIFY(reader.Read(f));
+    QCOMPARE(reader.State().startKind, int(QuickEntryState::RelativeDay));
+    QCOMPARE(reader.State().startHour, 3);
+    QVERIFY(!QuickEntryReader(Today()).Read(f)); // the title left over holds no phrase
 }
 
 // Every prefix of phrases that stop mid-word must read without touching memory past the text.

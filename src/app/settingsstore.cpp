@@ -6,7 +6,6 @@
 #include <QtEndian>
 
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -86,46 +85,6 @@ QString NameOf(SettingIndex index)
     return QString::fromLatin1(SettingInfo(index).name);
 }
 
-// A stored value as a 32-bit number. The registry reads any value of up to 4 bytes as one; in the config
-// file a number is written as its decimal text, so text that is a number counts and other text (a value of
-// the wrong type, which has no byte size there) does not.
-std::optional<qint32> ToNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: {
-        bool ok = false;
-        const qlonglong n = value.toLongLong(&ok);
-        // A DWORD is unsigned in the registry; both halves of the range fit the 32-bit result.
-        if (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<quint32>::max())
-            return qint32(quint32(n));
-        return std::nullopt;
-    }
-    case QMetaType::QString: {
-        const QString text = value.toString().trimmed();
-        bool ok = false;
-        const qlonglong n = text.toLongLong(&ok);
-        if (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<quint32>::max())
-            return qint32(quint32(n));
-        return std::nullopt;
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        if (bytes.size() > 4)
-            return std::nullopt;
-        char buffer[4] = {0, 0, 0, 0}; // the registry query's buffer starts as 0
-        std::copy(bytes.begin(), bytes.end(), buffer);
-        return qFromLittleEndian<qint32>(buffer);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 std::optional<QString> ToText(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -168,13 +127,7 @@ SettingsStore::SettingsStore(SettingsKey key, AutoStartEntry &autoStart)
 qint32 SettingsStore::ReadNumber(SettingIndex index) const
 {
     const SettingEntry &entry = SettingInfo(index);
-    const auto settings = m_key.Open();
-    if (settings->status() != QSettings::NoError)
-        return entry.number;
-    const QVariant value = settings->value(NameOf(index));
-    if (!value.isValid())
-        return entry.number;
-    return ToNumber(value).value_or(entry.number);
+    return ReadNumberSetting(m_key, NameOf(index)).value_or(entry.number);
 }
 
 QString SettingsStore::ReadText(SettingIndex index) const
@@ -235,11 +188,7 @@ std::optional<qint32> SettingsStore::ReadValueNumber(const QString &name) const
 {
     if (!IsPlainName(name))
         return std::nullopt;
-    const auto settings = m_key.Open();
-    const QVariant value = settings->value(name);
-    if (settings->status() != QSettings::NoError || !value.isValid())
-        return std::nullopt;
-    return ToNumber(value);
+    return ReadNumberSetting(m_key, name);
 }
 
 void SettingsStore::WriteValue(const QString &name, const QString &text)

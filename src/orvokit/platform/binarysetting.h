@@ -4,11 +4,20 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
-// Binary values under the settings key, byte for byte. The registry keeps them as REG_BINARY, which
-// QSettings cannot write or read back as such on Windows (it stores byte arrays as tagged text), so the
-// Windows side talks to the registry itself; elsewhere, and for an ini file, QSettings keeps the bytes.
+// Values under the settings key that need the registry's own byte rules. QSettings stores a byte array in
+// the registry as tagged text and reads REG_BINARY back as text, and it cannot apply the rule that any value
+// of up to 4 bytes reads as a number; so on Windows these go to the registry directly. Elsewhere, and for
+// an ini file, QSettings keeps the bytes and a number is its decimal text.
+
 std::optional<QByteArray> ReadBinarySetting(const SettingsKey &key, const QString &name);
 void WriteBinarySetting(const SettingsKey &key, const QString &name, const QByteArray &bytes);
+// nullopt when the value is missing, longer than 4 bytes, or (in a config file) not a 32-bit number.
+std::optional<qint32> ReadNumberSetting(const SettingsKey &key, const QString &name);
+
+// The config-file reading of a number: an integer, decimal text (DWORD range, so "4294967295" is -1) or a
+// byte array of up to 4 bytes (little-endian, missing bytes 0).
+std::optional<qint32> NumberFromVariant(const QVariant &value);

@@ -13,3 +13,12 @@ void WriteBinarySetting(const SettingsKey &key, const QString &name, const QByte
 {
     key.Open()->setValue(name, bytes);
 }
+
+std::optional<qint32> ReadNumberSetting(const SettingsKey &key, const QString &name)
+{
+    const auto settings = key.Open();
+    const QVariant value = settings->value(name);
+    if (settings->status() != QSettings::NoError || !value.isValid())
+        return std::nullopt;
+    return NumberFromVariant(value);
+}

@@ -1,7 +1,10 @@
 #include "orvokit/platform/binarysetting.h"
 
+#include <QtEndian>
+
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -12,17 +15,18 @@ std::wstring SubKey(const SettingsKey &key)
         .toStdWString();
 }
 
-} // namespace
-
-std::optional<QByteArray> ReadBinarySetting(const SettingsKey &key, const QString &name)
+std::optional<QVariant> ReadFromIni(const SettingsKey &key, const QString &name)
 {
-    if (!key.iniFile.isEmpty()) {
-        const auto settings = key.Open();
-        const QVariant value = settings->value(name);
-        if (settings->status() != QSettings::NoError || value.typeId() != QMetaType::QByteArray)
-            return std::nullopt;
-        return value.toByteArray();
-    }
+    const auto settings = key.Open();
+    const QVariant value = settings->value(name);
+    if (settings->status() != QSettings::NoError || !value.isValid())
+        return std::nullopt;
+    return value;
+}
+
+// The value's data whatever its type; nullopt when the key or the value is missing.
+std::optional<QByteArray> ReadRaw(const SettingsKey &key, const QString &name)
+{
     HKEY handle = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, SubKey(key).c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
         return std::nullopt;
@@ -43,6 +47,19 @@ std::optional<QByteArray> ReadBinarySetting(const SettingsKey &key, const QStrin
     return result;
 }
 
+} // namespace
+
+std::optional<QByteArray> ReadBinarySetting(const SettingsKey &key, const QString &name)
+{
+    if (!key.iniFile.isEmpty()) {
+        const auto value = ReadFromIni(key, name);
+        if (!value || value->typeId() != QMetaType::QByteArray)
+            return std::nullopt;
+        return value->toByteArray();
+    }
+    return ReadRaw(key, name);
+}
+
 void WriteBinarySetting(const SettingsKey &key, const QString &name, const QByteArray &bytes)
 {
     if (!key.iniFile.isEmpty()) {
@@ -57,4 +74,19 @@ void WriteBinarySetting(const SettingsKey &key, const QString &name, const QByte
     RegSetValueExW(handle, value.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE *>(bytes.constData()),
                    DWORD(bytes.size()));
     RegCloseKey(handle);
+}
+
+std::optional<qint32> ReadNumberSetting(const SettingsKey &key, const QString &name)
+{
+    if (!key.iniFile.isEmpty()) {
+        const auto value = ReadFromIni(key, name);
+        return value ? NumberFromVariant(*value) : std::nullopt;
+    }
+    // The registry's rule: whatever the type, data of up to 4 bytes fills a zeroed 4-byte buffer.
+    const std::optional<QByteArray> bytes = ReadRaw(key, name);
+    if (!bytes || bytes->size() > 4)
+        return std::nullopt;
+    char buffer[4] = {0, 0, 0, 0};
+    std::copy(bytes->begin(), bytes->end(), buffer);
+    return qFromLittleEndian<qint32>(buffer);
 }

@@ -1303,6 +1303,9 @@ bool HttpService::Start(const ServiceConfig &config, QString *error)
         server->Options(".*", handler);
         server->set_payload_max_length(kMaxBody);
         server->set_keep_alive_max_count(1000);
+        // Replies go out in two writes (head, body); without this each keep-alive request waits for a delayed
+        // ACK.
+        server->set_tcp_nodelay(true);
         server->set_read_timeout(10, 0);
         server->set_write_timeout(10, 0);
         server->set_exception_handler(

@@ -86,6 +86,26 @@ int Connector(const QString &title)
     return connector;
 }
 
+// The word that follows a part for a connector: "부터 " / "에서 " after the start, "까지 " after the end
+// of a closed range, "~ " / "- " after the start of a range written with a sign.
+QStringView ConnectorWord(int connector, bool endPart)
+{
+    switch (connector) {
+    case 0:
+    case 1:
+        return endPart ? (connector == 1 ? QStringView(u"까지 ") : QStringView()) : QStringView(u"부터 ");
+    case 4:
+    case 8:
+        return endPart ? (connector == 8 ? QStringView(u"까지 ") : QStringView()) : QStringView(u"에서 ");
+    case 50:
+        return endPart ? QStringView() : QStringView(u"~ ");
+    case 100:
+        return endPart ? QStringView() : QStringView(u"- ");
+    default:
+        return QStringView();
+    }
+}
+
 struct DateRead
 {
     int year, month, day;
@@ -306,12 +326,14 @@ bool QuickEntryReader::Read(QuickEntryFields &fields)
         if (!matched || m_state.connector == -1)
             break;
 
+        // The connector is dropped only where it stands: found elsewhere in the title ("내일 회의 - 준비"),
+        // cutting its length off the front would eat the user's words.
         cursor.TrimLeft();
-        if (m_state.connector == 50 || m_state.connector == 100) {
-            if (!end)
-                cursor.Drop(2);
-        } else {
-            cursor.Drop(3);
+        const QStringView word = ConnectorWord(m_state.connector, end);
+        if (!word.isEmpty()) {
+            if (!cursor.StartsWith(word))
+                break;
+            cursor.Drop(word.size());
         }
         ++part;
     }

@@ -113,6 +113,12 @@ void TestQuickEntry::readsPhrase_data()
     QTest::newRow("title word after a time is kept")
         << u"내일 3시 왜 그래"_s << Day("2010-05-13") << false << u"03시 00분"_s << Day("2010-05-13") << false
         << u"04시 00분"_s << false << u"왜 그래"_s;
+    QTest::newRow("connector later in the title")
+        << u"내일 회의 - 준비"_s << Day("2010-05-13") << false << s9 << Day("2010-05-13") << false << e10
+        << true << u"회의 - 준비"_s;
+    QTest::newRow("부터 with no closing 까지")
+        << u"5월 3일 부터 5월 5일 휴가"_s << Day("2010-05-03") << false << s9 << Day("2010-05-05") << false
+        << e10 << true << u"휴가"_s;
     QTest::newRow("weekday word needs its blank")
         << u"금요일회식"_s << Day("2010-05-12") << false << s9 << Day("2010-05-12") << false << e10 << true
         << u"금요일회식"_s;

@@ -40,7 +40,8 @@ struct RecurrenceRule
 // interval "1".
 RecurrenceRule ReadRuleText(const QString &rule, const QDate &startDate);
 // Writes the fields of `rule.kind` in the fixed order. `endDateText` is the end-date field's text
-// ("2009년 03월 31일") or empty for 무한반복; its digits become UNTIL=YYYYMMDDT000000Z.
+// ("2009년 03월 31일") or empty for 무한반복; its date becomes UNTIL=YYYYMMDDT000000Z. An end-date field
+// that does not read as a date gives an empty text, for the editor to report rather than send.
 QString WriteRuleText(const RecurrenceRule &rule, const QString &endDateText);
 // The end-date field's text of a rule's UNTIL: "%s년 %s월 %s일" of the characters as written.
 QString UntilFieldText(const RecurrenceRule &rule);

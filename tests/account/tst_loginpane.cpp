@@ -59,7 +59,7 @@ LocalServiceProcess *g_service = nullptr;
 // notification connection the directory lookup starts, and the background pane.
 struct World
 {
-    World()
+    explicit World(bool makePanes = true)
         : session(http, hosts, browser)
         , store(SettingsKey{QString(), QString(), dir.filePath(QStringLiteral("calendar.ini"))}, autoStart)
         , accounts(store, []() { return qint64(1700000000); })
@@ -81,7 +81,8 @@ struct World
             if (!ok && !automatic && bg)
                 bg->ShowOnlyFailurePane();
         };
-        MakePanes();
+        if (makePanes)
+            MakePanes();
     }
 
     void MakePanes()
@@ -137,6 +138,7 @@ private Q_SLOTS:
     void withoutSavePasswordOnlyTheIdShows();
     void lockPaneTakesTheSignedInPassword();
     void emptyBoxesDoNothing();
+    void secureSettingHoldsWithoutSavedAccount();
 
 private:
     std::unique_ptr<LocalServiceProcess> m_service;
@@ -312,6 +314,24 @@ void TestLoginPane::emptyBoxesDoNothing()
     w.SignIn(QString(), QStringLiteral("pw"));
     QVERIFY(w.host.calls.isEmpty());
     QVERIFY(m_service->ReceivedRequests().isEmpty());
+}
+
+void TestLoginPane::secureSettingHoldsWithoutSavedAccount()
+{
+    // A fresh machine with secure sign-in chosen: the first sign-in goes over HTTPS and the choice stays.
+    World w(false);
+    w.store.WriteNumber(SettingIndex::IsSecure, 1);
+    w.MakePanes();
+    QVERIFY(w.Check("Secure")->isChecked());
+    w.SignIn(QStringLiteral("demo"), LocalServiceProcess::DemoPassword());
+    QCOMPARE(w.host.calls.value(1), QStringLiteral("result:ok:manual"));
+    QCOMPARE(w.store.ReadNumber(SettingIndex::IsSecure), 1);
+
+    const auto requests = m_service->ReceivedRequests();
+    QVERIFY(!requests.isEmpty());
+    const QByteArray host = requests.constFirst().Header("Host");
+    const QByteArray httpsPort = QByteArray(":") + QByteArray::number(m_service->HttpsPort());
+    QVERIFY2(host.endsWith(httpsPort), host.constData());
 }
 
 QTEST_MAIN(TestLoginPane)

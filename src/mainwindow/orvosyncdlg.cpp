@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -172,7 +173,9 @@ void COrvoSyncDlg::InitDialog()
     m_deps.timers.Start(kStartHiddenTimer, 100);
     m_deps.timers.Start(kUsageMinuteTimer, 60000);
     m_deps.timers.Start(kVersionTimer, 3600000);
-    VersionCheck();
+    // The first version check runs as soon as the window is up rather than before it: the request may
+    // take up to its time-out, and the window should not wait for it.
+    QTimer::singleShot(0, this, [this] { VersionCheck(); });
     m_initialised = true;
 }
 

@@ -209,7 +209,11 @@ struct Rig
         deps.sleep = [](int) {};
         deps.checkForUpdate = [this] {
             ++updateChecks;
-            return 1;
+            return updateAnswer;
+        };
+        deps.launchUpdater = [this] {
+            ++updaterLaunches;
+            return true;
         };
         window = std::make_unique<COrvoSyncDlg>(deps);
         window->show();
@@ -257,6 +261,8 @@ struct Rig
     quint32 tick = 1000000;
     quint32 lastInput = 1000000;
     int updateChecks = 0;
+    int updateAnswer = 1;
+    int updaterLaunches = 0;
     std::unique_ptr<COrvoSyncDlg> window;
 };
 
@@ -313,6 +319,8 @@ private Q_SLOTS:
     void suspendLogsOutAndResumeLogsIn();
     void logoutSignsOffTheNotificationServer();
     void bridgeWordsFromThePage();
+    void newPageVersionRunsTheUpdateCheckOnce_data();
+    void newPageVersionRunsTheUpdateCheckOnce();
 
 private:
     std::unique_ptr<Rig> SignedIn();
@@ -786,6 +794,38 @@ void TestOrvoSyncDlg::bridgeWordsFromThePage()
     QCOMPARE(rig->usage.events, QStringList({u"input"_s, u"write"_s}));
     // Editors are opened with their menu items disabled, and enabled again after.
     QVERIFY(rig->MenuEnabled(COrvoSyncDlg::ID_NEWEVENT));
+}
+
+void TestOrvoSyncDlg::newPageVersionRunsTheUpdateCheckOnce_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("same program version goes on") << 1 << false;
+    QTest::newRow("agreed update starts the updater and closes") << 2 << true;
+}
+
+void TestOrvoSyncDlg::newPageVersionRunsTheUpdateCheckOnce()
+{
+    REQUIRE_SERVICE();
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+
+    Rig rig(m_service.HostsFile());
+    rig.settings.WriteText(SettingIndex::Version, u"an older page"_s);
+    rig.updateAnswer = answer;
+    rig.Make();
+    QSignalSpy closing(rig.window.get(), &COrvoSyncDlg::closed);
+    QTRY_COMPARE(rig.updateChecks, 1); // the check right after set-up
+    QVERIFY(rig.settings.ReadText(SettingIndex::Version) != u"an older page"_s);
+    QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kVersionTimer));
+    QCOMPARE(rig.updaterLaunches, closes ? 1 : 0);
+    QCOMPARE(closing.count(), closes ? 1 : 0);
+    QCOMPARE(rig.usage.usageTimes.size(), closes ? 1 : 0);
+
+    // Seen once: no further check in this run, even when the page version changes again.
+    rig.settings.WriteText(SettingIndex::Version, u"an older page"_s);
+    rig.window->VersionCheck();
+    QCOMPARE(rig.updateChecks, 1);
 }
 
 int main(int argc, char *argv[])

@@ -353,7 +353,15 @@ struct Routes
         c.res.set_header("Allow", "GET, POST");
         c.Send(405, ErrorDocument(kErrorBadInput, c.LoginUrl()), kXml);
     }
-    void NotFound() { c.Send(404, ErrorDocument(kErrorNotFound, c.LoginUrl()), kXml); }
+    void NotFound()
+    {
+        // A person following a link host's address in a browser gets a page, the program an ERROR.
+        if (c.verb == "GET" && c.req.get_header_value("Accept").find("text/html") != std::string::npos)
+            return c.Html(ListPage(QStringLiteral("페이지를 찾을 수 없습니다"),
+                                   {QStringLiteral("이 주소는 로컬 캘린더 서비스에 없습니다.")}),
+                          404);
+        c.Send(404, ErrorDocument(kErrorNotFound, c.LoginUrl()), kXml);
+    }
     void BadInput() { c.Send(400, ErrorDocument(kErrorBadInput, c.LoginUrl()), kXml); }
 
     bool RequireSession()

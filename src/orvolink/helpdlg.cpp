@@ -113,8 +113,9 @@ void CHelpDlg::Build()
         m_notShowAgain->setObjectName(QStringLiteral("helpNotShowAgain"));
         CControlExt::SetDlgCtrlID(m_notShowAgain, IDC_NOTSHOWAGAIN);
         m_notShowAgain->setFont(detailFont);
-        m_notShowAgain->setStyleSheet(
-            QStringLiteral("QCheckBox { color: #646464; background: transparent; }"));
+        QPalette pal = m_notShowAgain->palette();
+        pal.setColor(QPalette::WindowText, QColor(100, 100, 100));
+        m_notShowAgain->setPalette(pal);
         m_notShowAgain->setGeometry(kPanelMargin + kTextMargin, checkTop, textWidth, checkHeight);
     }
 

@@ -35,6 +35,8 @@ void BuildLinkSkin(CDrawHelper &skin, const QFont *font, const QColor &text, con
     skin.SetFont(2, underlined);
     skin.SetFont(4, KoreanFonts::Make(KoreanFonts::Gulim(), 11, true));
     skin.SetColor(0, CDrawHelper::ColorText, text);
+    // A disabled link reads as disabled, like the push buttons.
+    skin.SetColor(4, CDrawHelper::ColorText, QColor(169, 169, 169));
     skin.SetEnum(0, CDrawHelper::EnumAlign, CDrawHelper::AlignLeft);
 }
 

@@ -365,7 +365,8 @@ void COrvoDlg::keyPressEvent(QKeyEvent *event)
 
 void COrvoDlg::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    // Only a window is dragged; a frame embedded as a pane of another window stays where its host put it.
+    if (event->button() == Qt::LeftButton && isWindow()) {
         UpdateScreenMetrics();
         const QPoint cursor = event->globalPosition().toPoint();
         m_dragStartLeft = geometry().x();

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void staticTextFlags_data();
     void staticTextFlags();
     void buttonSkinColours();
+    void linkUnderlinedOnlyWhenHot();
     void tooltipShapeFromMagenta_data();
     void tooltipShapeFromMagenta();
     void sliderKeys_data();
@@ -145,6 +146,32 @@ void TestSkinControls::buttonSkinColours()
 
     link.setEnabled(false);
     QCOMPARE(link.CurrentState(), 4);
+}
+
+void TestSkinControls::linkUnderlinedOnlyWhenHot()
+{
+    // A row entirely in the link colour is the underline; the glyphs never fill a whole row.
+    auto underlined = [](int state) {
+        COrvoButton link(QStringLiteral("아이디 찾기"), nullptr);
+        link.SetDrawLink(nullptr, QColor(0, 0, 255));
+        link.SizeToContent();
+        link.SetPreviewState(state);
+        const QImage img = Render(&link);
+        const int textWidth = QFontMetrics(link.GetDrawHelper()->Font(state)).horizontalAdvance(link.text());
+        for (int y = 0; y < img.height(); ++y) {
+            int run = 0;
+            int longest = 0;
+            for (int x = 0; x < img.width(); ++x) {
+                run = img.pixel(x, y) == qRgb(0, 0, 255) ? run + 1 : 0;
+                longest = qMax(longest, run);
+            }
+            if (longest >= textWidth - 2)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(!underlined(1));
+    QVERIFY(underlined(2));
 }
 
 void TestSkinControls::tooltipShapeFromMagenta_data()

@@ -76,10 +76,16 @@ QSize CButtonExt::ContentSize() const
     if (m_helper && m_helper->HasImage())
         return m_helper->StateSize();
     if (m_helper) {
+        // Measured in the hot state's font too: a link underlines on hover, and the line sits below the
+        // descent of some faces, so the button must be tall enough to show it.
         const QFontMetrics fm(m_helper->Font(1));
+        const QFontMetrics hot(m_helper->Font(2));
         const QMargins m = m_helper->ContentMargins(1);
-        return QSize(fm.horizontalAdvance(text()) + m.left() + m.right() + 2,
-                     fm.height() + m.top() + m.bottom());
+        const int width = qMax(fm.horizontalAdvance(text()), hot.horizontalAdvance(text()));
+        const int below = qMax(0, hot.underlinePos() + hot.lineWidth() - hot.descent());
+        // The caption is centred, so room for the line below means the same room above.
+        const int height = qMax(fm.height(), hot.height()) + 2 * (below + 1);
+        return QSize(width + m.left() + m.right() + 2, height + m.top() + m.bottom());
     }
     return QSize(40, 20);
 }

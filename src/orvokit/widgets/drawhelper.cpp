@@ -4,6 +4,7 @@
 #include "orvokit/widgets/koreanfonts.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
@@ -264,9 +265,23 @@ void CDrawHelper::DrawText(QPainter &painter, const QRect &rect, const QString &
                            int flags) const
 {
     painter.save();
-    painter.setFont(Font(state));
+    QFont font = Font(state);
+    const bool underline = font.underline();
+    // The underline is drawn here rather than by the font, so it stays inside the control's box even for
+    // faces whose underline sits below their descent (a link is sized to its text).
+    font.setUnderline(false);
+    painter.setFont(font);
     painter.setPen(TextColor(state));
-    painter.drawText(rect.marginsRemoved(ContentMargins(state)), flags, text);
+    const QRect box = rect.marginsRemoved(ContentMargins(state));
+    QRect drawn;
+    painter.drawText(box, flags, text, &drawn);
+    if (underline && !drawn.isEmpty()) {
+        const QFontMetrics fm(font);
+        const int baseline = drawn.top() + fm.ascent();
+        const int y = qMin(baseline + qMax(1, fm.underlinePos()), rect.bottom());
+        painter.fillRect(QRect(drawn.left(), y, drawn.width(), qMax(1, fm.lineWidth())),
+                         painter.pen().color());
+    }
     painter.restore();
 }
 

@@ -271,6 +271,41 @@ std::vector<Shot> Shots()
     return shots;
 }
 
+// Every control shot on one page, labelled, to look at the whole set at once.
+QImage ContactSheet(const std::vector<Shot> &shots)
+{
+    const int width = 900;
+    int x = 10, y = 10, rowHeight = 0;
+    std::vector<QPoint> places;
+    for (const Shot &s : shots) {
+        if (s.name.startsWith(QLatin1String("art_"))) {
+            places.emplace_back();
+            continue;
+        }
+        const int w = qMax(s.image.width(), 120);
+        if (x + w > width) {
+            x = 10;
+            y += rowHeight + 10;
+            rowHeight = 0;
+        }
+        places.emplace_back(x, y);
+        x += w + 12;
+        rowHeight = qMax(rowHeight, s.image.height() + 14);
+    }
+    QImage sheet(width, y + rowHeight + 10, QImage::Format_RGB32);
+    sheet.fill(QColor(0xC8, 0xD0, 0xD8));
+    QPainter p(&sheet);
+    p.setFont(QFont(QStringLiteral("NanumGothic"), 7));
+    for (size_t i = 0; i < shots.size(); ++i) {
+        if (shots[i].name.startsWith(QLatin1String("art_")))
+            continue;
+        p.setPen(Qt::black);
+        p.drawText(places[i] + QPoint(0, 9), shots[i].name);
+        p.drawImage(places[i] + QPoint(0, 13), shots[i].image);
+    }
+    return sheet;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -286,6 +321,7 @@ int main(int argc, char **argv)
         out.mkpath(QStringLiteral("."));
         for (const Shot &s : shots)
             s.image.save(out.filePath(s.name + QStringLiteral(".png")));
+        ContactSheet(shots).save(out.filePath(QStringLiteral("contact_sheet.png")));
         return 0;
     }
     QScrollArea area;

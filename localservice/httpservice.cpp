@@ -813,12 +813,18 @@ struct Routes
             it.dueOn = due.isEmpty() ? QString() : day.toString(Qt::ISODate);
         }
         if (f.Has(QStringLiteral("todo[parent_id]"))) {
-            const qint64 parent = Number(f.Value(QStringLiteral("todo[parent_id]")));
-            const auto p = OwnItem(parent, Item::Kind::Todo);
-            // One level only: a sub to-do's parent is a top-level to-do.
-            if (!p || p->parentId != 0 || p->id == it.id)
-                return false;
-            it.parentId = parent;
+            // "0" or nothing: a top-level to-do. One level only: a sub to-do's parent is a top-level to-do.
+            const QString text = f.Value(QStringLiteral("todo[parent_id]")).trimmed();
+            const qint64 parent = Number(text);
+            if (text.isEmpty() || text == QLatin1String("0")) {
+                it.parentId = 0;
+            } else {
+                const auto p = OwnItem(parent, Item::Kind::Todo);
+                if (!p || p->parentId != 0 || p->id == it.id ||
+                    (it.id != 0 && !store().SubTodos(c.Account(), it.id).isEmpty()))
+                    return false;
+                it.parentId = parent;
+            }
         }
         if (f.Has(QStringLiteral("todo[completed_at]"))) {
             const QString done = f.Value(QStringLiteral("todo[completed_at]"));
@@ -1346,6 +1352,7 @@ bool HttpService::Start(const ServiceConfig &config, QString *error)
 
 void HttpService::Stop()
 {
+    m_stopping = true;
     if (m_http)
         m_http->stop();
     if (m_https)
@@ -1407,7 +1414,9 @@ void HttpService::Handle(const httplib::Request &req, httplib::Response &res, bo
         case Fault::Kind::ErrorWithoutType:
             return c.Error(0);
         case Fault::Kind::Delay:
-            std::this_thread::sleep_for(std::chrono::milliseconds(qBound(0, fault->value, 120000)));
+            // In slices, so a stop does not wait for a long delay to run out.
+            for (int left = qBound(0, fault->value, 120000); left > 0 && !m_stopping; left -= 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(qMin(left, 10)));
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -71,6 +72,7 @@ private:
     quint16 m_httpPort = 0;
     quint16 m_httpsPort = 0;
     std::atomic<quint16> m_notifyPort{0};
+    std::atomic<bool> m_stopping{false};
     std::mutex m_versionMutex;
     QString m_pageVersion;
     QString m_programVersion;

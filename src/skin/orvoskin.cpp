@@ -6,7 +6,8 @@
 
 void InitOrvoskin()
 {
-    // The artwork is registered when the library is loaded; the faces the skins name need their mapping.
+    // Loading the library registers the artwork already; registering it again is a no-op.
+    Q_INIT_RESOURCE(Orvoskin_art);
     KoreanFonts::Install();
 }
 

@@ -36,8 +36,15 @@ data=$(mktemp -d)
 "$bin/orvoservice" --data "$data" --http-port 0 --https-port 0 --notify-port 0 >"$data/ready" 2>"$data/log" &
 service=$!
 trap 'kill $service 2>/dev/null; wait $service 2>/dev/null; rm -rf "$data"' EXIT
+trap 'exit 1' INT TERM
 for _ in $(seq 100); do grep -q '^orvoservice listening' "$data/ready" && break; sleep 0.1; done
 export ORVOPLAN_HOSTS=$(tr ' ' '\n' <"$data/ready" | sed -n 's/^hosts=//p')
+http_port=$(tr ' ' '\n' <"$data/ready" | sed -n 's/^http=//p')
+# A program folder whose updater.xml names this run's service, so the version check has its answer.
+export BENCH_PROGRAM_DIR="$data/program"
+mkdir -p "$BENCH_PROGRAM_DIR"
+cp "$bin"/Orvowatch* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
+sed "s|http://127.0.0.1:18080/|http://127.0.0.1:$http_port/|" src/update/updater.xml >"$BENCH_PROGRAM_DIR/updater.xml"
 
 bare=(); prog=()
 for _ in $(seq "$runs"); do bare+=("$(first_window bare)"); prog+=("$(first_window signedout)"); done

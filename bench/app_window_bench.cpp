@@ -77,6 +77,8 @@ int main(int argc, char *argv[])
     options.instanceDir = dir.filePath(QStringLiteral("run"));
     options.connectionAttempts = 0;
     options.updateCheck = false;
+    // The program folder with an updater.xml that names this run's service.
+    options.programDir = qEnvironmentVariable("BENCH_PROGRAM_DIR");
     COrvoSyncApp orvoSync(options);
 
     if (mode == "signedin") {

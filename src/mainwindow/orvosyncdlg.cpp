@@ -150,8 +150,13 @@ void COrvoSyncDlg::InitDialog()
         m_deps.publish();
 
     BuildControls();
+    resize(kSignedOutSize);
     InitHelper(2, kTitle, 1);
     CreateTransCtrl();
+    for (int id : {int(IDC_CLOSE), int(IDC_HIDE), int(IDC_MINIMODE), int(IDC_EXPANDMODE), int(IDC_REFRESH),
+                   int(IDC_TRANSSLIDER)})
+        if (QWidget *control = Control(id))
+            control->setToolTip(ToolTipText(id));
     m_idle = m_deps.loadIdleTime ? m_deps.loadIdleTime() : nullptr;
 
     BuildMenu();

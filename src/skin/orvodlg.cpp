@@ -365,8 +365,13 @@ void COrvoDlg::keyPressEvent(QKeyEvent *event)
 
 void COrvoDlg::mousePressEvent(QMouseEvent *event)
 {
-    // Only a window is dragged; a frame embedded as a pane of another window stays where its host put it.
-    if (event->button() == Qt::LeftButton && isWindow()) {
+    // A frame embedded as a pane of another window takes the press itself and stays where its host put
+    // it; the host is not dragged through it either.
+    if (!isWindow()) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
         UpdateScreenMetrics();
         const QPoint cursor = event->globalPosition().toPoint();
         m_dragStartLeft = geometry().x();

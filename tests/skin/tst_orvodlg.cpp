@@ -56,6 +56,7 @@ private Q_SLOTS:
     void dragRelease_data();
     void dragRelease();
     void dragNotMovable();
+    void embeddedPaneDoesNotDrag();
     void escapeDoesNothing();
     void transparency_data();
     void transparency();
@@ -153,6 +154,30 @@ void TestOrvoDlg::dragNotMovable()
     dlg.SetMove(false);
     Drag(&dlg, QPoint(120, 80));
     QCOMPARE(dlg.geometry().topLeft(), QPoint(500, 400));
+}
+
+void TestOrvoDlg::embeddedPaneDoesNotDrag()
+{
+    Frame host(2, QStringLiteral("Orvo"), QSize(420, 287));
+    host.SetScreenGeometry(&m_screen);
+    host.setGeometry(500, 400, 420, 287);
+    auto *pane = new Frame(0, QString(), QSize(300, 200));
+    pane->setParent(&host);
+    pane->setWindowFlags(Qt::Widget);
+    pane->setGeometry(10, 40, 300, 200);
+
+    const QPoint start = host.geometry().topLeft() + QPoint(60, 90);
+    auto send = [&](QEvent::Type type, const QPoint &global) {
+        const QPointF local = pane->mapFromGlobal(global);
+        QMouseEvent e(type, local, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pane, &e);
+    };
+    send(QEvent::MouseButtonPress, start);
+    send(QEvent::MouseMove, start + QPoint(120, 80));
+    send(QEvent::MouseButtonRelease, start + QPoint(120, 80));
+    QCOMPARE(host.geometry().topLeft(), QPoint(500, 400));
+    QCOMPARE(pane->geometry().topLeft(), QPoint(10, 40));
 }
 
 void TestOrvoDlg::escapeDoesNothing()

@@ -166,7 +166,8 @@ void PanelBackground(QImage &img, const QColor &fill, const QColor &border)
     p.drawRoundedRect(QRectF(img.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 }
 
-// A speech balloon on magenta with its pointer at the top left (up) or the bottom right (down).
+// A speech balloon on magenta with its pointer at the top left (up) or the bottom right (down). The
+// pointer stays within 9 pixels of its side, inside the corner that the tool tips keep unstretched.
 void Balloon(QImage &img, bool pointerUp, const QColor &fill, const QColor &border, int tail)
 {
     img.fill(Palette::Magenta);
@@ -178,10 +179,9 @@ void Balloon(QImage &img, bool pointerUp, const QColor &fill, const QColor &bord
     path.addRoundedRect(QRectF(body).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     QPolygonF pointer;
     if (pointerUp)
-        pointer << QPointF(4, tail + 1) << QPointF(4, 0.5) << QPointF(4 + tail * 0.8, tail + 1);
+        pointer << QPointF(3, tail + 1) << QPointF(3, 0.5) << QPointF(9, tail + 1);
     else
-        pointer << QPointF(w - 4, h - tail - 1) << QPointF(w - 4, h - 0.5)
-                << QPointF(w - 4 - tail * 0.8, h - tail - 1);
+        pointer << QPointF(w - 3, h - tail - 1) << QPointF(w - 3, h - 0.5) << QPointF(w - 9, h - tail - 1);
     QPainterPath tailPath;
     tailPath.addPolygon(pointer);
     path = path.united(tailPath);

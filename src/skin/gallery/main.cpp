@@ -36,10 +36,17 @@ struct Shot
     QImage image;
 };
 
+// The widget as drawn; outside a window's shape is shown dark, so rounded corners and pointers can be seen.
 QImage Grab(QWidget *w)
 {
     w->ensurePolished();
-    return w->grab().toImage();
+    QImage img = w->grab().toImage();
+    if (w->isWindow() && !w->mask().isEmpty()) {
+        QPainter p(&img);
+        for (const QRect &r : QRegion(w->rect()) - w->mask())
+            p.fillRect(r, QColor(0x60, 0x60, 0x60));
+    }
+    return img;
 }
 
 // A frame of each type.
@@ -192,6 +199,10 @@ std::vector<Shot> Shots()
     {
         SampleFrame f0(0, QStringLiteral("아웃룩 싱크"), QSize(300, 180));
         add(QStringLiteral("frame_type0"), &f0);
+        SampleFrame f1(1, QStringLiteral("일정 등록"), QSize(300, 120));
+        add(QStringLiteral("frame_type1"), &f1);
+        SampleFrame untitled(0, QString(), QSize(200, 80));
+        add(QStringLiteral("frame_untitled"), &untitled);
         SampleFrame f2(2, QStringLiteral("Orvo 캘린더"), QSize(250, 200));
         f2.SetDialogSize(CRect(0, 0, 250, 200), 1, true);
         f2.SetMode(1, true);
@@ -204,14 +215,7 @@ std::vector<Shot> Shots()
     // Tool tips.
     for (int o = 0; o < 2; ++o) {
         SampleTip tip(o);
-        QImage img = Grab(&tip);
-        // Show the shape: outside the window region in grey.
-        QPainter p(&img);
-        const QRegion outside = QRegion(tip.rect()) - tip.mask();
-        for (const QRect &r : outside)
-            p.fillRect(r, QColor(0x60, 0x60, 0x60));
-        p.end();
-        shots.push_back({QStringLiteral("tooltip_orientation%1").arg(o), img});
+        add(QStringLiteral("tooltip_orientation%1").arg(o), &tip);
     }
 
     // Sliders.

@@ -349,10 +349,15 @@ QByteArray MessengerPage(const PageLayout &layout, const PageData &data)
     if (showTodos)
         body += "<section><h2>할일<a class=\"add\" href=\"/todo/new/\" title=\"할일 등록\">+</a></h2>"
                 "<ul id=\"todos\"></ul></section>";
-    body += "</div></main>\n<footer>"
-            "<a href=\"#today_schedule\">오늘 일정</a><a href=\"#receive_invitation\">받은 초대</a>"
-            "<a href=\"#share_receive_invitation\">공유 초대</a><a href=\"#todo_view\">할일 보기</a>"
-            "<a href=\"#top\">캘린더 홈</a><span class=\"layout\">";
+    body +=
+        "</div></main>\n<footer>"
+        // Each "#" word rides on the address of the page it stands for: a browser without the program
+        // opens that page, and the address is a new document, so the navigation is seen before it happens.
+        "<a href=\"/sharp/today_schedule#today_schedule\">오늘 일정</a>"
+        "<a href=\"/sharp/receive_invitation#receive_invitation\">받은 초대</a>"
+        "<a href=\"/sharp/share_receive_invitation#share_receive_invitation\">공유 초대</a>"
+        "<a href=\"/sharp/todo_view#todo_view\">할일 보기</a><a href=\"/#top\">캘린더 홈</a>"
+        "<span class=\"layout\">";
     if (layout.small) {
         body += "<a href=\"" + base +
                 "todo_visible=1&amp;mode=lefthide\" title=\"달력 숨기기\">◧</a>"

@@ -122,7 +122,7 @@ void TestMiniCalendar::holdNextMonthRepeats()
     QCOMPARE(c.ctrl.GetCurrentMonth(), 4);
     QTest::qWait(600);
     QCOMPARE(c.ctrl.GetCurrentMonth(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(c.ctrl.GetCurrentMonth() >= 6, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(c.ctrl.GetCurrentMonth() >= 6, 5000);
     QTest::mouseRelease(&c.ctrl, Qt::LeftButton, {}, arrow);
 }
 

@@ -1,6 +1,7 @@
 // The local service as the program meets it: over real HTTP, HTTPS and TCP, in a private instance pinned
 // to 25 February 2009, 09:00 (a Wednesday).
 
+#include "service/hostroles.h"
 #include "support/localserviceprocess.h"
 
 #include <QFile>
@@ -137,6 +138,16 @@ void TestLocalService::initTestCase()
     QVERIFY(text.contains(QByteArray("CalendarHost = " + m_service.HttpBase().toUtf8() + '\n')));
     QVERIFY(text.contains(QByteArray("SecureLoginHost = " + m_service.HttpsBase().toUtf8() + '\n')));
     QVERIFY(text.contains(QByteArray("CAFile = " + m_service.CaFile().toUtf8() + '\n')));
+    // ... in the form the program reads.
+    HostRoles roles;
+    QStringList warnings;
+    QVERIFY(roles.Load(m_service.HostsFile(), &warnings));
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(roles.Url(HostRole::CalendarHost, QStringLiteral("/x")),
+             m_service.HttpBase() + QStringLiteral("/x"));
+    QCOMPARE(roles.Root(HostRole::SecureLoginHost), m_service.HttpsBase());
+    QCOMPARE(roles.Root(HostRole::TrackHost), m_service.HttpBase());
+    QCOMPARE(roles.Options().caFile, m_service.CaFile());
 }
 
 void TestLocalService::cleanupTestCase()

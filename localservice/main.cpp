@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -109,6 +110,9 @@ int main(int argc, char **argv)
          QStringLiteral("time")},
         {QStringLiteral("page-version"), QStringLiteral("Version the calendar pages announce."),
          QStringLiteral("text"), QStringLiteral("20090225")},
+        {QStringLiteral("demo-mail"),
+         QStringLiteral("Every <seconds>, a new mail for the demo account (0 = never)."),
+         QStringLiteral("seconds"), QStringLiteral("0")},
         {QStringLiteral("program-version"), QStringLiteral("Program version the update document publishes."),
          QStringLiteral("text"), QStringLiteral("1.7.0")},
     });
@@ -193,6 +197,22 @@ int main(int argc, char **argv)
             "admin interface %s; ready in %lld ms\n",
             http.HttpPort(), http.HttpsPort(), notify.Port(), qPrintable(hostsFile),
             config.adminToken.isEmpty() ? "off" : "on", static_cast<long long>(started.elapsed()));
+
+    // New mail now and then, so a demo shows the mail alert without the admin interface.
+    QTimer demoMail;
+    const int mailEvery = parser.value(QStringLiteral("demo-mail")).toInt();
+    if (mailEvery > 0) {
+        int mailCount = 0;
+        QObject::connect(&demoMail, &QTimer::timeout, &app, [&] {
+            const QString account = QString::fromLatin1(ServiceStore::kDemoAccount);
+            const QString subject = QStringLiteral("데모 메일 %1").arg(++mailCount);
+            const QString sender = QStringLiteral("Orvo 알림");
+            const qint64 id = store.AddMail(account, subject, sender, clock.Now());
+            if (id)
+                notify.PostMail(account, id, subject, sender);
+        });
+        demoMail.start(mailEvery * 1000);
+    }
 
     const int rc = app.exec();
     http.Stop();

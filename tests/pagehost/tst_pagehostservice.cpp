@@ -154,11 +154,11 @@ void TestPageHostService::wordsClickedInThePage_data()
     const QString base = m_hosts.Root(HostRole::CalendarHost);
     const QString expanded = QStringLiteral("/messenger/?todo_visible=1");
     const QString mini = QStringLiteral("/messenger/?size=small&todo_visible=1");
-    QTest::newRow("calendar home") << expanded << "a[href='#top']"
+    QTest::newRow("calendar home") << expanded << "a[href$='#top']"
                                    << "browser " + base + "/";
-    QTest::newRow("today's schedule") << expanded << "a[href='#today_schedule']"
+    QTest::newRow("today's schedule") << expanded << "a[href$='#today_schedule']"
                                       << "browser " + base + "/sharp/today_schedule";
-    QTest::newRow("shared invitations") << expanded << "a[href='#share_receive_invitation']"
+    QTest::newRow("shared invitations") << expanded << "a[href$='#share_receive_invitation']"
                                         << "browser " + base + "/sharp/share_receive_invitation";
     QTest::newRow("new event on the day") << expanded << "#newevent"
                                           << "event editor date '{date}' id '' start '' end ''";

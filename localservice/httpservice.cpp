@@ -1309,6 +1309,16 @@ bool HttpService::Start(const ServiceConfig &config, QString *error)
         const auto handler = [this, secure](const httplib::Request &req, httplib::Response &res) {
             Handle(req, res, secure);
         };
+        // A request without Content-Length or chunking has no body (the program's alarm PUT carries its
+        // keys in the query and nothing else); httplib would wait for one until the read time-out.
+        server->set_pre_routing_handler([this, secure](const httplib::Request &req, httplib::Response &res) {
+            if ((req.method == "PUT" || req.method == "POST" || req.method == "PATCH") &&
+                !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+                Handle(req, res, secure);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         server->Get(".*", handler);
         server->Post(".*", handler);
         server->Put(".*", handler);

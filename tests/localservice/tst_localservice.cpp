@@ -4,6 +4,7 @@
 #include "service/hostroles.h"
 #include "support/localserviceprocess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,6 +116,9 @@ private:
     }
     bool SignIn(bool secure = false);
     QJsonObject PageData(const QString &month);
+    QByteArray CookieHeader();
+    // One request over a bare socket; answers the whole reply (head and body), empty when none came.
+    QByteArray RawExchange(const QByteArray &request);
     QList<QJsonObject> ItemsOn(const QString &day, const QString &title);
 
     LocalServiceProcess m_service;
@@ -187,6 +191,40 @@ bool TestLocalService::SignIn(bool secure)
     const Reply r = Request("POST", base + QStringLiteral("/Mail-bin/login.cgi"),
                             "id=demo&pw=orvo1234&url=http%3A%2F%2F%28*%29orvoplan");
     return r.Header("X-OrvoLogin-Error") == "200 OK";
+}
+
+QByteArray TestLocalService::CookieHeader()
+{
+    QByteArray cookie;
+    for (const QNetworkCookie &c : m_jar->cookiesForUrl(QUrl(m_service.HttpBase())))
+        cookie += (cookie.isEmpty() ? "" : "; ") + c.name() + '=' + c.value();
+    return cookie;
+}
+
+QByteArray TestLocalService::RawExchange(const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_service.HttpPort());
+    if (!socket.waitForConnected(3000))
+        return {};
+    socket.write(request);
+    QByteArray received;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000) {
+        const qsizetype head = received.indexOf("\r\n\r\n");
+        if (head >= 0) {
+            const QRegularExpression length(QStringLiteral("(?i)content-length: *(\\d+)"));
+            const auto m = length.match(QString::fromLatin1(received.left(head)));
+            if (m.hasMatch() && received.size() >= head + 4 + m.captured(1).toLongLong())
+                break;
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState && !socket.bytesAvailable())
+            break;
+        socket.waitForReadyRead(100);
+        received += socket.readAll();
+    }
+    return received;
 }
 
 QJsonObject TestLocalService::PageData(const QString &month)
@@ -517,17 +555,13 @@ void TestLocalService::sharedCalendarAlarmOnly()
     const auto before = ReadXml(Get(QStringLiteral("/calendars/3/events/%1.xml").arg(id)).body);
     const QString alarmId = before.value(QStringLiteral("event/alarm/id"));
     QVERIFY(!alarmId.isEmpty());
-    // The alarm keys ride in the query of a PUT with no body.
-    const Reply put =
-        Request("PUT",
-                m_service.HttpBase() +
-                    QStringLiteral("/alarms/%1?alarmable_type=event&alarmable_id=%2&alarm[delta_sec]=3600"
-                                   "&alarm[quillo]=1&alarm[program]=1&alarm[touch]=0&alarm[gadget]=0"
-                                   "&alarm[sms]=1")
-                        .arg(alarmId)
-                        .arg(id),
-                {}, false);
-    QCOMPARE(put.status, 200);
+    // The alarm keys ride in the query of a PUT with no body, sent without Content-Length.
+    const QByteArray put = RawExchange(
+        "PUT /alarms/" + alarmId.toLatin1() + "?alarmable_type=event&alarmable_id=" + QByteArray::number(id) +
+        "&alarm[delta_sec]=3600&alarm[quillo]=1&alarm[program]=1&alarm[touch]=0"
+        "&alarm[gadget]=0&alarm[sms]=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " +
+        CookieHeader() + "\r\n\r\n");
+    QVERIFY2(put.startsWith("HTTP/1.1 200"), put.constData());
     const auto after = ReadXml(Get(QStringLiteral("/calendars/3/events/%1.xml").arg(id)).body);
     QCOMPARE(after.value(QStringLiteral("event/alarm/alarm-type")), QStringLiteral("19"));
     QCOMPARE(after.value(QStringLiteral("event/alarm/delta-sec")), QStringLiteral("3600"));
@@ -863,20 +897,9 @@ void TestLocalService::faults()
     timer.start();
     if (expect == QLatin1String("closed")) {
         // Over a bare socket: an HTTP client library would quietly send the request again.
-        QByteArray cookie;
-        for (const QNetworkCookie &c : m_jar->cookiesForUrl(QUrl(m_service.HttpBase())))
-            cookie += (cookie.isEmpty() ? "" : "; ") + c.name() + '=' + c.value();
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_service.HttpPort());
-        QVERIFY(socket.waitForConnected(3000));
-        socket.write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
-                     "\r\n\r\n");
-        QByteArray received;
-        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
-            received += socket.readAll();
-        received += socket.readAll();
-        QCOMPARE(received, QByteArray());
-        QVERIFY(socket.state() != QAbstractSocket::ConnectedState || !socket.waitForReadyRead(100));
+        QCOMPARE(RawExchange("GET " + path.toLatin1() +
+                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + CookieHeader() + "\r\n\r\n"),
+                 QByteArray());
     }
     const Reply r = expect == QLatin1String("closed") ? Reply{} : Get(path);
     bool wellFormed = false;

@@ -407,6 +407,8 @@ void TestLocalService::calendarsCarryWhatTheReaderLooksFor()
     }
     QVERIFY(shared && readOnly && hidden && serviceType1 && broken && rgb && shortHex && sourceId);
     QCOMPARE(Get(QStringLiteral("/preference/sms_authorize")).body, QByteArray("authorized false"));
+    QVERIFY(m_service.SetSmsAuthorized(true));
+    QCOMPARE(Get(QStringLiteral("/preference/sms_authorize")).body, QByteArray("authorized true"));
 }
 
 void TestLocalService::eventLifecycle()
@@ -776,10 +778,7 @@ void TestLocalService::versionsPixelAndStatistics()
     QCOMPARE(
         ReadXml(Get(QStringLiteral("/calmini_version.xml")).body).value(QStringLiteral("calmini/version")),
         QStringLiteral("20090225"));
-    QVERIFY(!m_service
-                 .Admin("POST", QStringLiteral("/version"),
-                        QUrlQuery(QStringLiteral("page=20090301&program=1.8.0")))
-                 .isNull());
+    QVERIFY(m_service.SetVersions(QStringLiteral("20090301"), QStringLiteral("1.8.0")));
     QCOMPARE(
         ReadXml(Get(QStringLiteral("/calmini_version.xml")).body).value(QStringLiteral("calmini/version")),
         QStringLiteral("20090301"));
@@ -1012,11 +1011,11 @@ void TestLocalService::notificationExchange()
     QCOMPARE(readLine(stranger), QByteArray("OUT 3 REFUSED\r\n"));
 
     // A mail notice reaches the signed-in connection only, blanks as %20.
-    QVERIFY(m_service.PushMail(QStringLiteral("회의 자료 보냄"), QStringLiteral("김 과장")));
+    QVERIFY(m_service.PushMail(QStringLiteral("회의 자료 C++ 보냄"), QStringLiteral("김 과장")));
     const QList<QByteArray> words = readLine(program).trimmed().split(' ');
     QCOMPARE(words.size(), 6);
     QCOMPARE(words[0], QByteArray("MIN"));
-    QCOMPARE(words[2], QStringLiteral("회의%20자료%20보냄").toUtf8());
+    QCOMPARE(words[2], QStringLiteral("회의%20자료%20C++%20보냄").toUtf8());
     QCOMPARE(words[3], QStringLiteral("김%20과장").toUtf8());
     QVERIFY(words[5].toInt() > 0);
     QVERIFY(!stranger.waitForReadyRead(300));

@@ -214,7 +214,8 @@ QByteArray LocalServiceProcess::Admin(const QByteArray &verb, const QString &pat
     if (verb != "GET") {
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QStringLiteral("application/x-www-form-urlencoded"));
-        body = form.toString(QUrl::FullyEncoded).toUtf8();
+        // QUrlQuery leaves "+" alone, which a form reader takes for a blank.
+        body = form.toString(QUrl::FullyEncoded).toUtf8().replace('+', "%2B");
     }
     QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
     QEventLoop loop;
@@ -310,4 +311,31 @@ bool LocalServiceProcess::SeedAlarms(int count)
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("alarms"), QString::number(count));
     return !Admin("POST", QStringLiteral("/seed"), form).isNull();
+}
+
+bool LocalServiceProcess::PinClock(const QDateTime &localTime)
+{
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("now"), localTime.isValid()
+                                                 ? localTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                                 : QString());
+    return !Admin("POST", QStringLiteral("/clock"), form).isNull();
+}
+
+bool LocalServiceProcess::SetVersions(const QString &pageVersion, const QString &programVersion)
+{
+    QUrlQuery form;
+    if (!pageVersion.isEmpty())
+        form.addQueryItem(QStringLiteral("page"), pageVersion);
+    if (!programVersion.isEmpty())
+        form.addQueryItem(QStringLiteral("program"), programVersion);
+    return !Admin("POST", QStringLiteral("/version"), form).isNull();
+}
+
+bool LocalServiceProcess::SetSmsAuthorized(bool authorized, const QString &account)
+{
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("account"), account);
+    form.addQueryItem(QStringLiteral("sms"), authorized ? QStringLiteral("1") : QStringLiteral("0"));
+    return !Admin("POST", QStringLiteral("/prefs"), form).isNull();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QProcess>
@@ -100,6 +101,14 @@ public:
     bool ExpireSessions();
     // Adds `count` events with program alarms in the coming hours (load for the alarm list).
     bool SeedAlarms(int count);
+    // Pins the service's clock (an invalid time: the system clock again). Start(--now ...) pins it from the
+    // first moment, before the demo data is made.
+    bool PinClock(const QDateTime &localTime);
+    // The version /calmini_version.xml announces and the one /update/version.xml publishes; an empty text
+    // leaves that one as it is.
+    bool SetVersions(const QString &pageVersion, const QString &programVersion = {});
+    // The answer of /preference/sms_authorize ("authorized true" / "authorized false").
+    bool SetSmsAuthorized(bool authorized, const QString &account = DemoAccount());
 
     // One admin call: answers the reply body, or a null array (and ErrorString) on failure.
     QByteArray Admin(const QByteArray &verb, const QString &path, const QUrlQuery &form = {});

@@ -1097,6 +1097,8 @@ void COrvoSyncDlg::OnLoginResult(bool success, bool automatic)
     m_deps.usage.Log(u"log"_s);
     HideBackgroundPane();
     m_loggedIn = true;
+    // Links opened from now on hand the browser this sign-in.
+    m_deps.session.SetSignedIn(true);
     for (int id : {int(ID_LOGOUT), int(ID_LOCK), int(ID_NEWTODO), int(ID_NEWEVENT)})
         SetMenuEnabled(id, true);
     ShowCounters(true);

@@ -101,6 +101,8 @@ public:
     int RunSync(bool display) override
     {
         calls << u"sync(%1)"_s.arg(display ? u"shown"_s : u"hidden"_s);
+        if (duringSync)
+            duringSync();
         return syncResult;
     }
     void OpenAbout(QWidget *) override { calls << u"about"_s; }
@@ -111,6 +113,7 @@ public:
     }
 
     QStringList calls;
+    std::function<void()> duringSync;
     bool editorAnswer = true;
     bool messageAnswer = true;
     int syncResult = 1;
@@ -306,6 +309,10 @@ private Q_SLOTS:
     void snoozedAlarmsFireWithinAMinute();
     void fullScreenHoldsAnAlarm();
     void keysAreIgnoredWhileLocked();
+    void periodicSynchronisation_data();
+    void periodicSynchronisation();
+    void exitSynchronisesFirst_data();
+    void exitSynchronisesFirst();
 
     // Against the local service.
     void signInShowsExpandedPage();
@@ -321,6 +328,7 @@ private Q_SLOTS:
     void bridgeWordsFromThePage();
     void newPageVersionRunsTheUpdateCheckOnce_data();
     void newPageVersionRunsTheUpdateCheckOnce();
+    void linksClickedInThePage();
 
 private:
     std::unique_ptr<Rig> SignedIn();
@@ -551,6 +559,85 @@ void TestOrvoSyncDlg::fullScreenHoldsAnAlarm()
     rig.screenSaver.running = true;
     rig.window->FireDueAlarms();
     QVERIFY(rig.opener.calls.isEmpty());
+}
+
+void TestOrvoSyncDlg::periodicSynchronisation_data()
+{
+    QTest::addColumn<int>("isAfterSync");
+    QTest::addColumn<int>("autoSyncTime");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("restartMs"); // 0: stays stopped
+    QTest::newRow("off restores the icon only") << 0 << 1 << false << QStringList() << 0;
+    QTest::newRow("two hours, window shown")
+        << 1 << 1 << false << QStringList{u"sync(shown)"_s} << 2 * 3600000;
+    QTest::newRow("hidden window runs without display")
+        << 1 << 0 << true << QStringList{u"sync(hidden)"_s} << 3600000;
+    QTest::newRow("first-run -1 runs once, no restart")
+        << 1 << -1 << false << QStringList{u"sync(shown)"_s} << 0;
+}
+
+void TestOrvoSyncDlg::periodicSynchronisation()
+{
+    QFETCH(int, isAfterSync);
+    QFETCH(int, autoSyncTime);
+    QFETCH(bool, hidden);
+    QFETCH(QStringList, calls);
+    QFETCH(int, restartMs);
+
+    Rig rig;
+    rig.Make();
+    rig.settings.WriteNumber(SettingIndex::IsAfterSync, isAfterSync);
+    rig.settings.WriteNumber(SettingIndex::AutoSyncTime, autoSyncTime);
+    if (hidden)
+        rig.window->OnCommand(COrvoSyncDlg::ID_HIDESHOW);
+    // While a run goes on the tray shows the animation, driven by its 200 ms timer.
+    int iconDuring = 0;
+    int animationPeriod = 0;
+    rig.opener.duringSync = [&] {
+        iconDuring = rig.window->TrayIconId();
+        animationPeriod = rig.timers.Period(COrvoSyncDlg::kTrayAnimationTimer);
+        rig.window->OnTimer(COrvoSyncDlg::kTrayAnimationTimer);
+        QCOMPARE(rig.window->TrayIconId(), 203);
+    };
+    rig.timers.Start(COrvoSyncDlg::kPeriodicSyncTimer, 1);
+    rig.timers.Fire(COrvoSyncDlg::kPeriodicSyncTimer);
+    QCOMPARE(rig.opener.calls, calls);
+    QCOMPARE(rig.timers.Period(COrvoSyncDlg::kPeriodicSyncTimer), restartMs);
+    if (!calls.isEmpty()) {
+        QCOMPARE(iconDuring, 202);
+        QCOMPARE(animationPeriod, 200);
+    }
+    QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kTrayAnimationTimer));
+    QCOMPARE(rig.window->TrayIconId(), int(COrvoSyncDlg::kIconSignedOut));
+}
+
+void TestOrvoSyncDlg::exitSynchronisesFirst_data()
+{
+    QTest::addColumn<int>("startSyncTime");
+    QTest::addColumn<int>("syncResult");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("at exit (2) runs, then ends") << 2 << 1 << QStringList{u"sync(shown)"_s};
+    QTest::newRow("run asking for options opens them")
+        << 4 << 100 << QStringList{u"sync(shown)"_s, u"options(1)"_s};
+    QTest::newRow("at start only (3) ends at once") << 3 << 1 << QStringList();
+}
+
+void TestOrvoSyncDlg::exitSynchronisesFirst()
+{
+    QFETCH(int, startSyncTime);
+    QFETCH(int, syncResult);
+    QFETCH(QStringList, calls);
+
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::IsAutoSync, 1);
+    rig.settings.WriteNumber(SettingIndex::StartSyncTime, startSyncTime);
+    rig.Make();
+    rig.opener.syncResult = syncResult;
+    QSignalSpy closing(rig.window.get(), &COrvoSyncDlg::closed);
+    rig.window->MenuAction(COrvoSyncDlg::ID_EXIT)->trigger(); // from the tray menu: no question
+    QCOMPARE(rig.opener.calls, calls);
+    QCOMPARE(closing.count(), 1);
 }
 
 void TestOrvoSyncDlg::keysAreIgnoredWhileLocked()
@@ -826,6 +913,37 @@ void TestOrvoSyncDlg::newPageVersionRunsTheUpdateCheckOnce()
     rig.settings.WriteText(SettingIndex::Version, u"an older page"_s);
     rig.window->VersionCheck();
     QCOMPARE(rig.updateChecks, 1);
+}
+
+void TestOrvoSyncDlg::linksClickedInThePage()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    COrvoSyncDlg &w = *rig->window;
+    // Once the page has a document (RunScript answers false until then), one click.
+    auto click = [&w](const char *selector) {
+        QTRY_VERIFY_WITH_TIMEOUT(!w.IsNavigationBusy() && w.Page()->RunScript(u"void 0;"_s), 15000);
+        QVERIFY(
+            w.Page()->RunScript(u"document.querySelector(\"%1\").click();"_s.arg(QLatin1String(selector))));
+    };
+
+    // The day's "+" link: the event editor preset to that day, and the page stays where it was.
+    rig->opener.calls.clear();
+    click("#newevent");
+    QTRY_VERIFY_WITH_TIMEOUT(!rig->opener.calls.filter(u"event("_s).isEmpty(), 10000);
+    QCOMPARE(rig->opener.calls.filter(u"event("_s).first(),
+             u"event(%1,,,)"_s.arg(rig->now.toString(u"yyyyMMdd"_s)));
+
+    // "캘린더 홈" opens the service's root in the browser, signed in.
+    rig->browser.opened.clear();
+    click("a[href='/#top']");
+    QTRY_COMPARE_WITH_TIMEOUT(rig->browser.opened, QStringList{u"signed-in"_s}, 10000);
+
+    // The mini to-do list link is remembered as the choice for mini mode, not followed.
+    click("a[href*='mode=TodoView']");
+    QTRY_VERIFY_WITH_TIMEOUT(rig->settings.ReadText(SettingIndex::OpenURL).contains(u"mode=TodoView"_s),
+                             10000);
+    QCOMPARE(w.ViewKind(), 1);
 }
 
 int main(int argc, char *argv[])

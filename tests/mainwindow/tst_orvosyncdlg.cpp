@@ -172,7 +172,8 @@ struct NullBrowser : CWebBrowser
 
 struct NoAutoStart : AutoStartEntry
 {
-    QString Read() const override { return {}; }
+    QString Read() const override { return command; }
+    QString command;
     bool Write(const QString &) override { return true; }
     bool Remove() override { return true; }
 };
@@ -305,6 +306,7 @@ private Q_SLOTS:
     void terminateQuitsWithoutAsking();
     void hiddenToTrayAndBack();
     void secondStartBringsTheWindowForward();
+    void autoStartBeginsInTheTray();
     void snoozedAlarmsFireWithinAMinute_data();
     void snoozedAlarmsFireWithinAMinute();
     void fullScreenHoldsAnAlarm();
@@ -503,6 +505,19 @@ void TestOrvoSyncDlg::secondStartBringsTheWindowForward()
     w.BringForward();
     QVERIFY(w.isVisible());
     QVERIFY(!w.IsHiddenRecord());
+}
+
+void TestOrvoSyncDlg::autoStartBeginsInTheTray()
+{
+    Rig rig;
+    rig.autoStart.command = u"Orvoplan"_s; // started by the session's auto-start entry
+    rig.settings.WriteNumber(SettingIndex::HideInTray, 1);
+    rig.Make();
+    QCOMPARE(rig.settings.ReadNumber(SettingIndex::AutoStart), 1);
+    rig.timers.Fire(COrvoSyncDlg::kStartHiddenTimer);
+    QVERIFY(!rig.window->isVisible());
+    QVERIFY(rig.window->IsHiddenRecord());
+    QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kStartHiddenTimer));
 }
 
 void TestOrvoSyncDlg::snoozedAlarmsFireWithinAMinute_data()

@@ -1594,6 +1594,8 @@ void COrvoSyncDlg::FireList(AlarmList &list, bool checkItem, const QDateTime &no
         if (!m_locked && m_deps.settings.ReadNumber(SettingIndex::AlarmMode) != 0) {
             m_deps.opener.ShowAlarmAlert(showing);
         } else if (!m_deps.opener.ShowAlarmPopup(this, showing)) {
+            // Not shown, so not fired: the next pass tries again while the alarm is still due.
+            it->fired = false;
             QMessageBox::warning(this, kTitle, u"Error creating IDD_ALARM Dialog"_s);
             return;
         }

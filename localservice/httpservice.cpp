@@ -207,6 +207,15 @@ QString Stamp(const QDateTime &t)
 
 struct HttpService::Context
 {
+    Context(const httplib::Request &request, httplib::Response &response, bool isSecure, int port,
+            const QDateTime &at)
+        : req(request)
+        , res(response)
+        , secure(isSecure)
+        , localPort(port)
+        , now(at)
+    {
+    }
     const httplib::Request &req;
     httplib::Response &res;
     bool secure;
@@ -1375,7 +1384,7 @@ void HttpService::Stop()
 
 void HttpService::Handle(const httplib::Request &req, httplib::Response &res, bool secure)
 {
-    Context c{req, res, secure, secure ? m_httpsPort : m_httpPort, m_clock.Now()};
+    Context c(req, res, secure, secure ? m_httpsPort : m_httpPort, m_clock.Now());
     c.path = Utf8(req.path);
     c.segments = c.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const size_t q = req.target.find('?');

@@ -57,6 +57,11 @@ footer .layout a{color:#99a}
 #loading{position:fixed;inset:0;background:rgba(255,255,255,.75);display:none;align-items:center;justify-content:center;color:#3b7ddd;font-weight:bold}
 #loading.on{display:flex}
 #notice{color:#d24;padding:6px}
+dialog{border:1px solid #c8d3e6;border-radius:6px;padding:10px 12px;min-width:220px;font-size:12px}
+dialog h3{margin:0 0 8px;font-size:13px;color:#2c4f8c}
+dialog label{display:flex;align-items:center;justify-content:space-between;gap:8px;margin:4px 0}
+dialog input[type=text]{flex:1}
+dialog .buttons{display:flex;gap:6px;justify-content:flex-end;margin-top:10px}
 body.single #month{display:none}
 body.single #side{border-left:0}
 body.wide{font-size:12px}
@@ -79,7 +84,11 @@ function el(tag, cls, text) {
   if (text !== undefined) e.textContent = text;
   return e;
 }
-function go(address) { window.location.href = address; }
+var HOME = document.body.classList.contains('home');
+function go(address, data) {
+  if (HOME && homeAction(address, data)) return;
+  window.location.href = address;
+}
 function itemsOn(day) { return D.items.filter(function (i) { return i.date === day; }); }
 function editAddress(i) {
   if (i.kind === 'M') return '/memorial/edit/' + i.id + '/' + i.date + 'T00:00:00';
@@ -95,7 +104,7 @@ function tipRecords(day) {
   }).join('');
 }
 function openTip(day) {
-  if (!itemsOn(day).length) return;
+  if (HOME || !itemsOn(day).length) return;
   tipOpen = true;
   go('/event/tooltip/?t=' + tipRecords(day));
 }
@@ -155,10 +164,11 @@ function renderDay() {
     var li = el('li'), a = el('a', 'title', i.title || '(제목 없음)'), c = el('span', 'c');
     c.style.background = i.color;
     a.href = editAddress(i);
+    a._data = i;
     li.appendChild(c);
     li.appendChild(el('span', 't', i.kind === 'M' ? '기념일' : i.time));
     li.appendChild(a);
-    li.onclick = function (e) { if (e.target !== a) go(a.href); };
+    li.onclick = function (e) { if (e.target !== a) a.click(); };
     list.appendChild(li);
   });
 }
@@ -172,6 +182,7 @@ function renderTodos() {
     var li = el('li', (parent ? 'sub' : '') + (t.done ? ' done' : ''));
     var a = el('a', 'title', t.title || '(제목 없음)');
     a.href = parent ? '/todo/sub/edit/' + t.id + '/' + parent.id : '/todo/edit/' + t.id;
+    a._data = t;
     li.appendChild(el('span', 'pri', '★'.repeat(Math.max(0, Math.min(5, t.priority)))));
     li.appendChild(a);
     if (t.due) li.appendChild(el('span', 't', t.due.slice(5).replace('-', '/')));
@@ -187,6 +198,115 @@ function renderTodos() {
     row(t, null);
     D.todos.filter(function (s) { return s.parent === t.id; }).forEach(function (s) { row(s, t); });
   });
+}
+// In a plain browser (the service's own home page) the editor addresses open small forms that write
+// through the same requests the program makes.
+function send(path, body) {
+  return fetch(path, { method: 'POST', credentials: 'same-origin', body: body,
+                       headers: { 'Content-Type': 'application/x-www-form-urlencoded' } })
+    .then(function (r) { return r.text().then(function (t) {
+      if (!r.ok || t.indexOf('<ERROR') >= 0) throw new Error(t);
+      return t;
+    }); });
+}
+function failed() { document.getElementById('notice').textContent = '저장하지 못했습니다. 입력을 확인해 주세요.'; }
+function field(form, label, input) {
+  var l = el('label', '', label); l.appendChild(input); form.appendChild(l); return input;
+}
+function input(type, value) { var i = el('input'); i.type = type; if (value !== undefined) i.value = value; return i; }
+function openForm(title, build, buttons) {
+  var d = document.getElementById('editor');
+  var form = el('form');
+  form.method = 'dialog';
+  form.appendChild(el('h3', '', title));
+  var values = build(form);
+  var row = el('div', 'buttons');
+  buttons.forEach(function (b) {
+    var button = el('button', '', b[0]);
+    button.type = 'button';
+    button.onclick = function () { d.close(); b[1](values); };
+    row.appendChild(button);
+  });
+  var cancel = el('button', '', '취소');
+  cancel.type = 'button';
+  cancel.onclick = function () { d.close(); };
+  row.appendChild(cancel);
+  form.appendChild(row);
+  d.replaceChildren(form);
+  d.showModal();
+}
+function enc(s) { return encodeURIComponent(s); }
+function stampNow() { var d = new Date(); return iso(d) + 'T' + pad(d.getHours()) + ':' + pad(d.getMinutes()) + ':' + pad(d.getSeconds()); }
+function eventForm(day) {
+  openForm(day + ' 일정 등록', function (f) {
+    var v = { title: field(f, '제목', input('text')), cal: field(f, '캘린더', el('select')),
+              allday: field(f, '하루 종일', input('checkbox')), start: field(f, '시작', input('time', '09:00')),
+              end: field(f, '끝', input('time', '10:00')) };
+    (D.calendars || []).filter(function (c) { return c.writable; }).forEach(function (c) {
+      var o = el('option', '', c.name); o.value = c.id; v.cal.appendChild(o);
+    });
+    return v;
+  }, [['저장', function (v) {
+    var ymd = day.replace(/-/g, ''), all = v.allday.checked;
+    var body = 'event[title]=' + enc(v.title.value) + '&event[calendar_id]=' + v.cal.value +
+      '&event[allday]=' + all + '&event[start_at]=' + ymd + (all ? '' : 'T' + v.start.value + ':00') +
+      '&event[end_at]=' + ymd + (all ? '' : 'T' + v.end.value + ':00') + '&meta[set_alarm]=false';
+    send('/calendars/' + v.cal.value + '/events.xml', body).then(event_update, failed);
+  }]]);
+}
+function itemForm(i) {
+  var path = '/calendars/' + i.calendar + (i.kind === 'M' ? '/memorials/' : '/events/') + i.id + '.xml';
+  var buttons = [];
+  if (i.repeating) {
+    buttons.push(['이 날만 삭제', function () {
+      send(path, 'meta_event[modify_type]=oneday&meta_event[start_at]=' + i.start + '&_method=delete').then(event_update, failed);
+    }]);
+  }
+  buttons.push([i.repeating ? '모두 삭제' : '삭제', function () {
+    send(path, (i.repeating ? 'meta_event[modify_type]=all' : '') + '&_method=delete').then(event_update, failed);
+  }]);
+  openForm(i.title || '(제목 없음)', function (f) {
+    f.appendChild(el('p', '', i.date + ' ' + (i.kind === 'M' ? '기념일' : i.time)));
+    return {};
+  }, buttons);
+}
+function todoForm(parent) {
+  openForm(parent ? '작은 할일 등록' : '할일 등록', function (f) {
+    var v = { title: field(f, '제목', input('text')), priority: field(f, '중요도', el('select')),
+              due: field(f, '마감일', input('date')) };
+    for (var p = 0; p <= 5; ++p) { var o = el('option', '', String(p)); o.value = p; v.priority.appendChild(o); }
+    v.priority.value = 3;
+    v.title.maxLength = 80;
+    return v;
+  }, [['저장', function (v) {
+    var body = 'todo[title]=' + enc(v.title.value) + '&todo[priority]=' + v.priority.value +
+      (v.due.value ? '&todo[duedate_on]=' + v.due.value : '') + '&meta[set_alarm]=false' +
+      (parent ? '&todo[parent_id]=' + parent : '');
+    send('/todos.xml', body).then(todo_reload, failed);
+  }]]);
+}
+function todoActions(t) {
+  var base = 'todo[title]=' + enc(t.title) + '&todo[priority]=' + t.priority + '&todo[duedate_on]=' + t.due;
+  openForm(t.title || '(제목 없음)', function () { return {}; }, [
+    [t.done ? '완료 취소' : '완료', function () {
+      send('/todos/' + t.id, base + '&todo[completed_at]=' + (t.done ? '' : stampNow()) + '&_method=put').then(todo_reload, failed);
+    }],
+    ['삭제', function () { send('/todos/' + t.id, '&_method=delete').then(todo_reload, failed); }]]);
+}
+function homeAction(address, data) {
+  var path = address.replace(/^[a-z]+:\/\/[^\/]+/, ''), m;
+  if ((m = path.match(/^\/event\/new\/(\d{4}-\d\d-\d\d)$/))) { eventForm(m[1]); return true; }
+  if (/^\/(event|memorial)\/edit\//.test(path) && data) { itemForm(data); return true; }
+  if (path === '/todo/new/') { todoForm(0); return true; }
+  if ((m = path.match(/^\/todo\/new\/(\d+)$/))) { todoForm(+m[1]); return true; }
+  if (/^\/todo\/(sub\/)?edit\//.test(path) && data) { todoActions(data); return true; }
+  return false;
+}
+if (HOME) {
+  document.addEventListener('click', function (e) {
+    var a = e.target.closest && e.target.closest('a');
+    if (a && a.getAttribute('href') && homeAction(a.getAttribute('href'), a._data)) e.preventDefault();
+  }, true);
 }
 function render() { renderMonth(); renderDay(); renderTodos(); }
 function loading(on) { document.getElementById('loading').className = on ? 'on' : ''; }
@@ -297,6 +417,7 @@ QByteArray PageDataJson(const PageData &data)
             allday ? QStringLiteral("종일") : o.start.toString(QStringLiteral("HH:mm"));
         i[QLatin1String("color")] = ColorOf(data.calendars, o.item.calendarId);
         i[QLatin1String("repeating")] = o.item.IsRepeating() && o.item.kind == Item::Kind::Event;
+        i[QLatin1String("calendar")] = o.item.calendarId;
         items.append(i);
     }
     QJsonArray todos;
@@ -316,6 +437,15 @@ QByteArray PageDataJson(const PageData &data)
     root[QLatin1String("month")] = data.day.toString(QStringLiteral("yyyy-MM"));
     root[QLatin1String("items")] = items;
     root[QLatin1String("todos")] = todos;
+    QJsonArray calendars;
+    for (const CalendarRow &c : data.calendars) {
+        if (!c.visible || c.status == QLatin1String("BROKEN") || c.serviceType == 1)
+            continue;
+        calendars.append(QJsonObject{{QStringLiteral("id"), c.id},
+                                     {QStringLiteral("name"), c.name},
+                                     {QStringLiteral("writable"), c.writable}});
+    }
+    root[QLatin1String("calendars")] = calendars;
     return SafeJson(QJsonDocument(root));
 }
 
@@ -372,12 +502,14 @@ QByteArray MessengerPage(const PageLayout &layout, const PageData &data)
     }
     body += "<a href=\"" + base +
             "todo_visible=1&amp;mode=max\" title=\"크게 보기\">□</a></span></footer>"
-            "<div id=\"loading\">불러오는 중…</div></div>\n"
+            "<div id=\"loading\">불러오는 중…</div></div><dialog id=\"editor\"></dialog>\n"
             "<script type=\"application/json\" id=\"orvo-data\">" +
             PageDataJson(data) + "</script>\n<script>" + kScript + "</script>";
     QByteArray cls = single ? "single" : "";
     if (!layout.small)
         cls += " wide";
+    if (layout.home)
+        cls += " home";
     return Document(QStringLiteral("Orvo 캘린더"), cls, body);
 }
 

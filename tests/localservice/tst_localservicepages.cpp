@@ -50,6 +50,7 @@ private Q_SLOTS:
     void linksAskForTheBridgeAddresses();
     void dayToolTipHandsOverItsRecords();
     void pageFunctionsReloadTheirParts();
+    void homePageWritesThroughTheService();
 
 private:
     bool Load(const QString &path);
@@ -267,6 +268,39 @@ void TestLocalServicePages::pageFunctionsReloadTheirParts()
     Run(QStringLiteral("event_update();"));
     QTRY_VERIFY_WITH_TIMEOUT(Run(events).toString().contains(QStringLiteral("16:00")), 5000);
     QVERIFY(m_page->asked.isEmpty()); // reloading never navigates
+}
+
+void TestLocalServicePages::homePageWritesThroughTheService()
+{
+    // In a plain browser the editor links open forms instead of asking the program.
+    QVERIFY(Load(QStringLiteral("/")));
+    const auto pressButton = [](const QString &label) {
+        return QStringLiteral("[...document.querySelectorAll('#editor button')].find(b => b.textContent === "
+                              "'%1').click();")
+            .arg(label);
+    };
+    const QString events = QStringLiteral("document.getElementById('events').textContent");
+    const QString todos = QStringLiteral("document.getElementById('todos').textContent");
+
+    Run(QStringLiteral("document.getElementById('newevent').click();"));
+    QVERIFY(Run(QStringLiteral("document.getElementById('editor').open")).toBool());
+    Run(QStringLiteral("document.querySelector('#editor input[type=text]').value = '브라우저 일정';"
+                       "document.querySelectorAll('#editor input[type=time]')[0].value = '18:30';"
+                       "document.querySelectorAll('#editor input[type=time]')[1].value = '19:00';") +
+        pressButton(QStringLiteral("저장")));
+    QTRY_VERIFY_WITH_TIMEOUT(Run(events).toString().contains(QStringLiteral("18:30브라우저 일정")), 5000);
+
+    Run(QStringLiteral("document.querySelector('section:last-of-type h2 .add').click();"
+                       "document.querySelector('#editor input[type=text]').value = '브라우저 할일';") +
+        pressButton(QStringLiteral("저장")));
+    QTRY_VERIFY_WITH_TIMEOUT(Run(todos).toString().contains(QStringLiteral("브라우저 할일")), 5000);
+
+    // Deleting the event again.
+    Run(QStringLiteral("[...document.querySelectorAll('#events a')].find(a => a.textContent === '브라우저 "
+                       "일정').click();") +
+        pressButton(QStringLiteral("삭제")));
+    QTRY_VERIFY_WITH_TIMEOUT(!Run(events).toString().contains(QStringLiteral("브라우저 일정")), 5000);
+    QVERIFY(m_page->asked.isEmpty());
 }
 
 QTEST_MAIN(TestLocalServicePages)

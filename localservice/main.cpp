@@ -105,6 +105,8 @@ int main(int argc, char **argv)
         {QStringLiteral("admin-token"),
          QStringLiteral("Turns the admin interface on; every admin call must carry this token."),
          QStringLiteral("token")},
+        {QStringLiteral("demo-password"), QStringLiteral("Password of the demo account a new store gets."),
+         QStringLiteral("text"), QString::fromLatin1(ServiceStore::kDefaultDemoPassword)},
         {QStringLiteral("no-demo"), QStringLiteral("Do not create the demo account in a new store.")},
         {QStringLiteral("now"), QStringLiteral("Pin the service's clock (yyyy-MM-ddTHH:mm:ss, local time)."),
          QStringLiteral("time")},
@@ -125,7 +127,10 @@ int main(int argc, char **argv)
     const quint16 notifyPort = PortOption(parser, QStringLiteral("notify-port"), &portsOk);
     if (!portsOk)
         return Fail(QStringLiteral("ports must be numbers from 0 to 65535"));
-    config.adminToken = parser.value(QStringLiteral("admin-token")).toUtf8();
+    // The token may also come from the environment, which other users cannot read in the process list.
+    config.adminToken = parser.isSet(QStringLiteral("admin-token"))
+                            ? parser.value(QStringLiteral("admin-token")).toUtf8()
+                            : qgetenv("ORVOSERVICE_ADMIN_TOKEN");
     config.pageVersion = parser.value(QStringLiteral("page-version"));
     config.programVersion = parser.value(QStringLiteral("program-version"));
 
@@ -147,7 +152,7 @@ int main(int argc, char **argv)
     if (!store.Open(QDir(dataDir).filePath(QStringLiteral("service.sqlite")), &error))
         return Fail(error);
     if (!parser.isSet(QStringLiteral("no-demo")) && !store.HasAccounts())
-        store.SeedDemo(clock.Now());
+        store.SeedDemo(clock.Now(), parser.value(QStringLiteral("demo-password")).toUtf8());
     if (!EnsureCertificates(dataDir, &config.certificates, &error))
         return Fail(error);
 

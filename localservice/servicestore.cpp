@@ -534,13 +534,13 @@ int ServiceStore::StatisticCount(const QString &path)
     return s.Step() ? int(s.Int(0)) : 0;
 }
 
-void ServiceStore::SeedDemo(const QDateTime &now)
+void ServiceStore::SeedDemo(const QDateTime &now, const QByteArray &password)
 {
     const QString demo = QString::fromLatin1(kDemoAccount);
     const QDate today = now.date();
     std::lock_guard<std::mutex> lock(m_mutex);
     Exec("BEGIN");
-    AddAccountLocked(demo, QByteArray(kDemoPassword), QStringLiteral("데모 사용자"));
+    AddAccountLocked(demo, password, QStringLiteral("데모 사용자"));
 
     const auto calendar = [&](const char *name, const char *color, const char *status, bool writable,
                               bool visible, int serviceType, int alarmType, int deltaSec) {

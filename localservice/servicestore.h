@@ -138,12 +138,13 @@ public:
     quint64 Revision() const { return m_revision; }
 
     // The demo account with calendars, events, memorials, to-dos and mail relative to `now`.
-    void SeedDemo(const QDateTime &now);
+    void SeedDemo(const QDateTime &now, const QByteArray &password = kDefaultDemoPassword);
     // `count` events with program alarms spread over the coming hours.
     void SeedAlarmEvents(const QString &account, int count, const QDateTime &now);
 
     static constexpr const char *kDemoAccount = "demo";
-    static constexpr const char *kDemoPassword = "orvo1234";
+    // The demo password when none is given (--demo-password); documented, not a secret.
+    static constexpr const char *kDefaultDemoPassword = "orvo1234";
 
 private:
     bool Exec(const char *sql);

@@ -101,8 +101,11 @@ bool LocalServiceProcess::Start(const QStringList &extraArguments, int timeoutMs
     QStringList args = {QStringLiteral("--data"),        m_dataDir->path(),
                         QStringLiteral("--http-port"),   QStringLiteral("0"),
                         QStringLiteral("--https-port"),  QStringLiteral("0"),
-                        QStringLiteral("--notify-port"), QStringLiteral("0"),
-                        QStringLiteral("--admin-token"), QString::fromLatin1(m_token)};
+                        QStringLiteral("--notify-port"), QStringLiteral("0")};
+    // The token goes through the environment, not the process list.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVOSERVICE_ADMIN_TOKEN"), QString::fromLatin1(m_token));
+    m_process->setProcessEnvironment(env);
     args += extraArguments;
     m_process->setArguments(args);
     m_process->start();

@@ -1335,6 +1335,10 @@ bool HttpService::Start(const ServiceConfig &config, QString *error)
         server->Patch(".*", handler);
         server->Options(".*", handler);
         server->set_payload_max_length(kMaxBody);
+        // Each open keep-alive connection holds a worker: enough of them for the program, its web page and
+        // a browser at once, and idle connections let go soon.
+        server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+        server->set_keep_alive_timeout(3);
         server->set_keep_alive_max_count(1000);
         // Replies go out in two writes (head, body); without this each keep-alive request waits for a delayed
         // ACK.

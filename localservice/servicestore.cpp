@@ -286,6 +286,9 @@ Session ServiceStore::CreateSession(const QString &account, const QDateTime &now
     session.token = QString::fromLatin1(RandomBytes(20).toHex());
     session.account = account;
     session.stamp = QString::number(now.toSecsSinceEpoch());
+    Statement purge(m_db, "DELETE FROM sessions WHERE expires < ?");
+    purge.Bind(1, now.toSecsSinceEpoch());
+    purge.Run();
     Statement s(m_db, "INSERT INTO sessions(token, account, stamp, expires) VALUES(?, ?, ?, ?)");
     s.Bind(1, session.token)
         .Bind(2, account)

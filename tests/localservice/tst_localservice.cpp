@@ -989,7 +989,9 @@ void TestLocalService::notificationExchange()
                 cookies.append(QString::fromLatin1(c.name() + '=' + c.value()));
         }
     }
-    const QByteArray token = cookies.join(QStringLiteral("; ")).toLatin1().replace(" ", "%20");
+    QByteArray token = cookies.join(QStringLiteral("; ")).toLatin1().replace(" ", "%20");
+    QVERIFY(m_service.SignIn(LocalServiceProcess::DemoAccount(), QStringLiteral("wrong")).isEmpty());
+    QVERIFY(m_service.SignIn().contains("QL_CU="));
     const auto readLine = [](QTcpSocket &s) {
         QElapsedTimer t;
         t.start();

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
@@ -341,4 +343,30 @@ bool LocalServiceProcess::SetSmsAuthorized(bool authorized, const QString &accou
     form.addQueryItem(QStringLiteral("account"), account);
     form.addQueryItem(QStringLiteral("sms"), authorized ? QStringLiteral("1") : QStringLiteral("0"));
     return !Admin("POST", QStringLiteral("/prefs"), form).isNull();
+}
+
+QByteArray LocalServiceProcess::SignIn(const QString &account, const QString &password)
+{
+    if (!IsRunning())
+        return {};
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(HttpBase() + QStringLiteral("/Mail-bin/login.cgi")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(kAdminTimeoutMs);
+    const QByteArray body = "id=" + QUrl::toPercentEncoding(account) +
+                            "&pw=" + QUrl::toPercentEncoding(password) + "&url=http%3A%2F%2F%28*%29orvoplan";
+    QNetworkReply *reply = manager.post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    QByteArray cookies;
+    if (reply->rawHeader("X-OrvoLogin-Error") == "200 OK") {
+        const QUrl root(HttpBase() + QStringLiteral("/"));
+        for (const QNetworkCookie &c : manager.cookieJar()->cookiesForUrl(root))
+            cookies += (cookies.isEmpty() ? "" : "; ") + c.name() + '=' + c.value();
+    }
+    reply->deleteLater();
+    return cookies;
 }

@@ -81,6 +81,10 @@ public:
     static QString DemoAccount() { return QStringLiteral("demo"); }
     static QString DemoPassword() { return QStringLiteral("orvo1234"); }
 
+    // Signs in as the program does (the login POST) and answers the cookie string it would then hold for
+    // the portal ("QL_CU=...; TS=...; HTS=...; PROF=...; HIP=..."), or an empty text when refused.
+    QByteArray SignIn(const QString &account = DemoAccount(), const QString &password = DemoPassword());
+
     // --- admin interface ---
 
     // The next `count` requests whose path (without query) is `path` fail with `fault`. `value` is the

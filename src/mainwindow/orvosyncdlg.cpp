@@ -546,10 +546,7 @@ void COrvoSyncDlg::OnMenuButton()
 {
     m_menuFromButton = true;
     ApplyMenuEnabling();
-    const QPoint at = QCursor::pos();
-    if (QGuiApplication::platformName() == u"offscreen"_s)
-        return; // no one can answer a menu there; tests trigger its actions
-    m_menu->exec(at);
+    m_menu->popup(QCursor::pos());
 }
 
 void COrvoSyncDlg::OnTrayLeftClick()
@@ -574,9 +571,7 @@ void COrvoSyncDlg::ShowTrayMenu()
     m_menuFromButton = false;
     ApplyMenuEnabling();
     activateWindow();
-    if (QGuiApplication::platformName() == u"offscreen"_s)
-        return;
-    m_menu->exec(m_trayCursor);
+    m_menu->popup(m_trayCursor);
 }
 
 void COrvoSyncDlg::BringForward()

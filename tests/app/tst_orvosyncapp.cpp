@@ -48,13 +48,23 @@ void TestOrvoSyncApp::secondStartRaisesAndTerminateEnds()
         SingleInstance second(options.instanceName, options.instanceDir);
         secondClaimed = second.Claim();
     });
-    QTimer::singleShot(600, [&] {
+    // Once the raise has arrived (or after 10 s), the terminate request.
+    QTimer poll;
+    QElapsedTimer since;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         COrvoSyncDlg *window = app.MainWindow();
-        shownAfter = window && window->isVisible() && !window->IsHiddenRecord();
-        // Any dialog opened now would be the exit question; there must be none.
-        QTimer::singleShot(100, [&] { asked = QApplication::activeModalWidget() != window; });
+        if (!window || hiddenBefore == false)
+            return;
+        shownAfter = window->isVisible() && !window->IsHiddenRecord();
+        if (!shownAfter && since.elapsed() < 10000)
+            return;
+        poll.stop();
         SingleInstance(options.instanceName, options.instanceDir).Send(SingleInstance::kTerminateRequest);
+        // Any dialog open now would be the exit question; there must be none.
+        asked = QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget() != window;
     });
+    since.start();
+    poll.start(50);
     QTimer::singleShot(20000, [] { QApplication::exit(1); }); // a stuck window fails rather than hangs
     QElapsedTimer clock;
     clock.start();

@@ -26,7 +26,8 @@ trap 'stop_service; rm -rf "$work"' EXIT
 token=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 status=0
 
-# Starts the service and waits for its ready line; prints the milliseconds it took.
+# Starts the service and waits for its ready line; sets `took` to the milliseconds that took. (Not run in a
+# subshell, so `pid` stays known to stop_service.)
 start_service() {
     : >"$work/ready"
     local begin now
@@ -47,7 +48,7 @@ start_service() {
         sleep 0.002
     done
     now=$(date +%s%N)
-    echo $(((now - begin) / 1000000))
+    took=$(((now - begin) / 1000000))
 }
 
 check_startup() {
@@ -60,9 +61,11 @@ check_startup() {
     fi
 }
 
-check_startup "fresh data folder" "$(start_service)"
+start_service
+check_startup "fresh data folder" "$took"
 stop_service
-check_startup "second start" "$(start_service)"
+start_service
+check_startup "second start" "$took"
 port=$(sed -n 's/.* http=\([0-9]*\) .*/\1/p' "$work/ready")
 
 curl -sf -H "X-Orvo-Admin-Token: $token" -d 'alarms=200' "http://127.0.0.1:$port/admin/seed" >/dev/null

@@ -16,6 +16,11 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace {
 
 constexpr int kAdminTimeoutMs = 8000;
@@ -108,6 +113,10 @@ bool LocalServiceProcess::Start(const QStringList &extraArguments, int timeoutMs
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVOSERVICE_ADMIN_TOKEN"), QString::fromLatin1(m_token));
     m_process->setProcessEnvironment(env);
+#ifdef Q_OS_LINUX
+    // A test that crashes must not leave its service behind.
+    m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     args += extraArguments;
     m_process->setArguments(args);
     m_process->start();

@@ -57,6 +57,8 @@ public:
     LocalServiceProcess &operator=(const LocalServiceProcess &) = delete;
 
     // Starts the service and waits until it listens. Extra arguments go to the service (e.g. "--no-demo").
+    // On Linux the service ends with the thread that started it, so start it from a thread that lives as
+    // long as the test (the main thread).
     bool Start(const QStringList &extraArguments = {}, int timeoutMs = 10000);
     // SIGTERM, then waits; kills it when it does not end in time. Answers whether it ended cleanly.
     bool Stop(int timeoutMs = 5000);

@@ -1,6 +1,5 @@
 #include "pagehost/webengineprocess.h"
 
-#include <QCoreApplication>
 #include <QList>
 
 #include <unistd.h>
@@ -23,8 +22,9 @@ QByteArray ChromiumFlagsFor(const QByteArray &current, bool root)
 
 void PrepareWebEngineProcess()
 {
-    // The engine shares its OpenGL contexts with the widgets; this must be set before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts is left off on purpose: it makes the application create a global OpenGL
+    // context at start, which loads the GL driver into a program that is signed out most of its life
+    // (about 70 MB here). Without it the engine composites the small calendar page in software.
     const QByteArray current = qgetenv(kFlagsVariable.constData());
     const QByteArray wanted = ChromiumFlagsFor(current, ::geteuid() == 0);
     if (wanted != current)

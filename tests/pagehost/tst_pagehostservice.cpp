@@ -12,6 +12,7 @@
 #include "service/servicesession.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +144,12 @@ void TestPageHostService::pageIsSignedInByTheProgramsLogin()
     QVERIFY2(cookie.contains("QL_CU="), cookie.constData());
     // The page's load is an ordinary one: the busy flag went up for it.
     QVERIFY(m_host.calls.contains(QStringLiteral("busy 1")));
+
+    const QString shots = qEnvironmentVariable("ORVO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QTest::qWait(500); // the first paint after the data request
+        m_explorer->grab().save(QDir(shots).filePath(QStringLiteral("page-expanded.png")));
+    }
 }
 
 void TestPageHostService::wordsClickedInThePage_data()

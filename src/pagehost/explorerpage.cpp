@@ -1,7 +1,6 @@
 #include "pagehost/explorerpage.h"
 
 #include <QJsonDocument>
-#include <QJsonValue>
 #include <QTimer>
 
 namespace {

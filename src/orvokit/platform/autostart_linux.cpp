@@ -8,9 +8,9 @@
 
 namespace {
 
-// The entry's command is the program's path, stored as one quoted Exec argument (Desktop Entry
-// Specification: inside quotes '"', '`', '$' and '\' take a backslash, and the value level doubles every
-// backslash again).
+// The entry's command is the program's path, stored as one quoted Exec argument (the freedesktop
+// desktop-entry rules: inside quotes '"', '`', '$' and '\' take a backslash, and the value level doubles
+// every backslash again).
 QString QuoteExec(const QString &command)
 {
     QString quoted = QStringLiteral("\"");

@@ -35,8 +35,16 @@ bool DefaultWindowOpener::OpenTodoEditor(QWidget *owner, const QString &, bool, 
 
 bool DefaultWindowOpener::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
 {
-    // Until the pop-up exists the alarm is at least told.
-    Message(owner, u"Orvo 캘린더 알림 서비스"_s, alarm.caption + u'\n' + alarm.title, 0);
+    // Until the pop-up exists the alarm is at least told, in a window of its own like the pop-up's: nothing
+    // waits for it to be closed.
+    auto *notice = new CHelpDlg(owner);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setModal(false);
+    notice->SetMode(0, 1);
+    notice->m_strTitle = u"Orvo 캘린더 알림 서비스"_s;
+    notice->m_strMessage = alarm.caption + u'\n' + alarm.title;
+    notice->Build();
+    notice->show();
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "skin/orvostatic.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
@@ -768,6 +769,13 @@ void COrvoSyncDlg::OnTerminate()
 {
     m_idle.reset();
     m_closing = true;
+    // An installer waits for the program to end: dialogs still open are cancelled, and once their own loops
+    // have returned the window's loop ends too.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(top);
+        if (dialog && dialog != this && dialog->isVisible() && dialog->isModal())
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
     EndDialog(1);
     Q_EMIT closed();
 }

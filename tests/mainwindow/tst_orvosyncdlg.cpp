@@ -40,6 +40,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -470,7 +471,11 @@ void TestOrvoSyncDlg::terminateQuitsWithoutAsking()
     Rig rig;
     rig.Make();
     QSignalSpy closing(rig.window.get(), &COrvoSyncDlg::closed);
-    rig.window->OnTerminate();
+    // A dialog left open (a notice nobody answers) does not keep the program alive.
+    QDialog notice(rig.window.get());
+    QTimer::singleShot(0, rig.window.get(), [&] { rig.window->OnTerminate(); });
+    QTimer::singleShot(5000, &notice, &QDialog::accept); // fails rather than hangs
+    QCOMPARE(notice.exec(), int(QDialog::Rejected));
     QCOMPARE(closing.count(), 1);
     QVERIFY(rig.opener.calls.isEmpty());
     QVERIFY(rig.usage.usageTimes.isEmpty());

@@ -164,7 +164,10 @@ void COrvoSyncDlg::InitDialog()
     BuildTray();
 
     ApplyTaskBarPresence();
-    m_deps.settings.WriteNumber(SettingIndex::AutoStart, m_deps.settings.AutoStartPresent() ? 1 : 0);
+    // Written only when it changed: every write goes to the store at once.
+    const qint32 autoStart = m_deps.settings.AutoStartPresent() ? 1 : 0;
+    if (m_deps.settings.ReadNumber(SettingIndex::AutoStart) != autoStart)
+        m_deps.settings.WriteNumber(SettingIndex::AutoStart, autoStart);
     setWindowTitle(kTitle);
     SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, false);
     SetMode(0, false);
@@ -425,16 +428,20 @@ void COrvoSyncDlg::RestorePosition()
 void COrvoSyncDlg::FirstRunBookkeeping()
 {
     SettingsStore &settings = m_deps.settings;
-    if (settings.ReadNumber(SettingIndex::Install) == 0) {
+    const bool firstStart = settings.ReadNumber(SettingIndex::Install) == 0;
+    if (firstStart)
         settings.WriteNumber(SettingIndex::Install, 1);
-        m_deps.usage.Log(u"ins"_s);
-    }
     if (settings.ReadNumber(SettingIndex::TmpInstall) == 0) {
         if (settings.ReadNumber(SettingIndex::AutoSyncTime) == 0)
             settings.WriteNumber(SettingIndex::AutoSyncTime, -1);
         settings.WriteNumber(SettingIndex::TmpInstall, 1);
     }
-    m_deps.usage.Log(u"exe"_s);
+    // The usage posts are requests of their own; they go out once the window is up, not before it.
+    QTimer::singleShot(0, this, [this, firstStart] {
+        if (firstStart)
+            m_deps.usage.Log(u"ins"_s);
+        m_deps.usage.Log(u"exe"_s);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -222,6 +222,8 @@ struct Rig
         };
         window = std::make_unique<COrvoSyncDlg>(deps);
         window->show();
+        // What the window leaves for right after it is up (usage posts, the version check).
+        QCoreApplication::processEvents();
     }
 
     // Timer 4096: the background pane with its login form.
@@ -380,7 +382,7 @@ void TestOrvoSyncDlg::startsSignedOut()
         QVERIFY2(!rig.MenuEnabled(id), qPrintable(rig.MenuText(id)));
     QCOMPARE(rig.MenuText(COrvoSyncDlg::ID_HIDESHOW), u"프로그램 숨기기 (&H)"_s);
     // First start ever: "ins" once, "exe" on every start; no periodic synchronisation from now on.
-    QCOMPARE(rig.usage.events, QStringList({u"ins"_s, u"exe"_s}));
+    QTRY_COMPARE(rig.usage.events, QStringList({u"ins"_s, u"exe"_s}));
     QCOMPARE(rig.settings.ReadNumber(SettingIndex::AutoSyncTime), -1);
     // The set-up timers and their periods.
     const std::pair<int, int> started[] = {
@@ -398,7 +400,7 @@ void TestOrvoSyncDlg::startsSignedOut()
     rig.window.reset();
     rig.usage.events.clear();
     rig.Make();
-    QCOMPARE(rig.usage.events, QStringList{u"exe"_s});
+    QTRY_COMPARE(rig.usage.events, QStringList{u"exe"_s});
 }
 
 void TestOrvoSyncDlg::exitPaths_data()
@@ -881,6 +883,8 @@ void TestOrvoSyncDlg::logoutSignsOffTheNotificationServer()
     auto rig = SignedIn();
     QTRY_VERIFY_WITH_TIMEOUT(rig->window->NotificationConnection()->IsConnected(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(rig->timers.IsActive(COrvoSyncDlg::kCounterTimer), 5000);
+    // Logout waits for the page action under way, as the command is ignored while one is.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig->window->IsNavigationBusy(), 15000);
     rig->window->MenuAction(COrvoSyncDlg::ID_LOGOUT)->trigger();
     QVERIFY(!rig->window->IsLoggedIn());
     QCOMPARE(rig->window->size(), COrvoSyncDlg::kSignedOutSize);
@@ -921,12 +925,11 @@ void TestOrvoSyncDlg::newPageVersionRunsTheUpdateCheckOnce()
     rig.settings.WriteText(SettingIndex::Version, u"an older page"_s);
     rig.updateAnswer = answer;
     rig.Make();
-    QSignalSpy closing(rig.window.get(), &COrvoSyncDlg::closed);
     QTRY_COMPARE(rig.updateChecks, 1); // the check right after set-up
     QVERIFY(rig.settings.ReadText(SettingIndex::Version) != u"an older page"_s);
     QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kVersionTimer));
     QCOMPARE(rig.updaterLaunches, closes ? 1 : 0);
-    QCOMPARE(closing.count(), closes ? 1 : 0);
+    QCOMPARE(!rig.window->isVisible(), closes); // the program closed
     QCOMPARE(rig.usage.usageTimes.size(), closes ? 1 : 0);
 
     // Seen once: no further check in this run, even when the page version changes again.

@@ -189,6 +189,9 @@ struct Rig
         , accounts(settings, [] { return qint64(1700000000); })
         , screens(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040))
     {
+        // Without the service every role points where nothing answers, whatever runs on the default ports.
+        for (int role = 0; role < kHostRoleCount; ++role)
+            hosts.SetBase(HostRole(role), QUrl(u"http://127.0.0.1:1"_s));
         if (!hostsFile.isEmpty()) {
             hosts.Load(hostsFile);
             HttpOptions options = hosts.Options();
@@ -203,7 +206,7 @@ struct Rig
     {
         MainWindowDeps deps{settings, session,    http,       accounts,    timers,   netTimers, opener,
                             usage,    connection, fullScreen, screenSaver, power,    {},        {},
-                            {},       {},         {},         {},          &screens, false};
+                            {},       {},         {},         {},          &screens, showTray};
         deps.now = [this] { return now; };
         deps.loadIdleTime = [this] {
             auto idle = std::make_unique<FakeIdle>();
@@ -270,6 +273,7 @@ struct Rig
     int updateChecks = 0;
     int updateAnswer = 1;
     int updaterLaunches = 0;
+    bool showTray = false;
     std::unique_ptr<COrvoSyncDlg> window;
 };
 
@@ -310,6 +314,7 @@ private Q_SLOTS:
     void hiddenToTrayAndBack();
     void secondStartBringsTheWindowForward();
     void autoStartBeginsInTheTray();
+    void trayIconFollowsTheSignIn();
     void snoozedAlarmsFireWithinAMinute_data();
     void snoozedAlarmsFireWithinAMinute();
     void fullScreenHoldsAnAlarm();
@@ -525,6 +530,24 @@ void TestOrvoSyncDlg::autoStartBeginsInTheTray()
     QVERIFY(!rig.window->isVisible());
     QVERIFY(rig.window->IsHiddenRecord());
     QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kStartHiddenTimer));
+}
+
+void TestOrvoSyncDlg::trayIconFollowsTheSignIn()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        QSKIP("no system tray on this display");
+    REQUIRE_SERVICE();
+    Rig rig(m_service.HostsFile());
+    rig.showTray = true;
+    rig.Make();
+    QSystemTrayIcon *tray = rig.window->TrayIcon();
+    QVERIFY(tray->isVisible());
+    QCOMPARE(tray->toolTip(), u"Orvo 캘린더"_s);
+    const qint64 signedOut = tray->icon().pixmap(16).toImage().cacheKey();
+    rig.TypeAndSignIn(u"demo"_s, u"orvo1234"_s);
+    QCOMPARE(rig.window->TrayIconId(), int(COrvoSyncDlg::kIconSignedIn));
+    QVERIFY(tray->icon().pixmap(16).toImage().cacheKey() != signedOut);
+    Grab(rig.window.get(), u"expanded-with-tray"_s);
 }
 
 void TestOrvoSyncDlg::snoozedAlarmsFireWithinAMinute_data()
@@ -971,6 +994,9 @@ void TestOrvoSyncDlg::linksClickedInThePage()
 
 int main(int argc, char *argv[])
 {
+    // The display run needs an X server; where tools/with-display could not start one it is skipped.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"xcb"_s && qEnvironmentVariableIsEmpty("DISPLAY"))
+        return 77;
     PrepareWebEngineProcess();
     QApplication app(argc, argv);
     TestOrvoSyncDlg test;

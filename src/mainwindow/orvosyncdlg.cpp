@@ -891,7 +891,8 @@ void COrvoSyncDlg::mouseReleaseEvent(QMouseEvent *event)
 void COrvoSyncDlg::moveEvent(QMoveEvent *event)
 {
     COrvoDlg::moveEvent(event);
-    if (!m_initialised)
+    // Docking is for the user's drags; the window's own moves (the restored position, layouts) stay put.
+    if (!m_initialised || !(QGuiApplication::mouseButtons() & Qt::LeftButton))
         return;
     const QPoint pos = frameGeometry().topLeft();
     const ScreenGeometry::Monitor monitor = Screens().NearestTo(pos);

@@ -314,6 +314,7 @@ private Q_SLOTS:
     void hiddenToTrayAndBack();
     void secondStartBringsTheWindowForward();
     void autoStartBeginsInTheTray();
+    void positionIsRestoredAndDocksToEdges();
     void trayIconFollowsTheSignIn();
     void snoozedAlarmsFireWithinAMinute_data();
     void snoozedAlarmsFireWithinAMinute();
@@ -530,6 +531,25 @@ void TestOrvoSyncDlg::autoStartBeginsInTheTray()
     QVERIFY(!rig.window->isVisible());
     QVERIFY(rig.window->IsHiddenRecord());
     QVERIFY(!rig.timers.IsActive(COrvoSyncDlg::kStartHiddenTimer));
+}
+
+void TestOrvoSyncDlg::positionIsRestoredAndDocksToEdges()
+{
+    Rig rig;
+    rig.settings.WritePosition(0, 0);
+    rig.Make();
+    COrvoSyncDlg &w = *rig.window;
+    QCOMPARE(w.pos(), QPoint(0, 1));
+
+    // Dragged within 15 pixels of the right edge and of the task bar (40 pixels at the bottom): docked.
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(200, 150));
+    w.move(1920 - w.width() - 12, 1040 - w.height() - 9);
+    QCOMPARE(w.pos(), QPoint(1920 - w.width(), 1040 - w.height()));
+    w.move(600, 400);
+    QCOMPARE(w.pos(), QPoint(600, 400));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 150));
+    // The release saves the corner.
+    QCOMPARE(rig.settings.ReadPosition(), std::optional<QPoint>(w.frameGeometry().topLeft()));
 }
 
 void TestOrvoSyncDlg::trayIconFollowsTheSignIn()

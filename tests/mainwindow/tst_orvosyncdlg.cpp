@@ -336,6 +336,7 @@ private Q_SLOTS:
     void keepAliveFailuresLogOut();
     void suspendLogsOutAndResumeLogsIn();
     void logoutSignsOffTheNotificationServer();
+    void pushedMailRaisesTheAlertUnlessLocked();
     void bridgeWordsFromThePage();
     void newPageVersionRunsTheUpdateCheckOnce_data();
     void newPageVersionRunsTheUpdateCheckOnce();
@@ -933,6 +934,27 @@ void TestOrvoSyncDlg::logoutSignsOffTheNotificationServer()
     QCOMPARE(rig->window->size(), COrvoSyncDlg::kSignedOutSize);
     QVERIFY(!rig->timers.IsActive(COrvoSyncDlg::kCounterTimer));
     QTRY_VERIFY_WITH_TIMEOUT(m_service.NotifyLines().contains("OUT"), 5000);
+}
+
+void TestOrvoSyncDlg::pushedMailRaisesTheAlertUnlessLocked()
+{
+    REQUIRE_SERVICE();
+    Rig rig(m_service.HostsFile());
+    rig.settings.WriteNumber(SettingIndex::IsMailAlarm, 1);
+    rig.Make();
+    rig.TypeAndSignIn(u"demo"_s, u"orvo1234"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->NotificationConnection()->IsConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Control(COrvoSyncDlg::MailLabel)->isVisible(), 5000);
+
+    QVERIFY(m_service.PushMail(u"회의 자료"_s, u"김철수"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.opener.calls.contains(u"mail(회의 자료,김철수)"_s), 5000);
+
+    // Locked, a notice shows nothing.
+    rig.window->Lock();
+    rig.opener.calls.clear();
+    QVERIFY(m_service.PushMail(u"두번째"_s, u"이영희"_s));
+    QTest::qWait(500);
+    QVERIFY(rig.opener.calls.filter(u"mail("_s).isEmpty());
 }
 
 void TestOrvoSyncDlg::bridgeWordsFromThePage()

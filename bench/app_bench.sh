@@ -44,7 +44,7 @@ http_port=$(tr ' ' '\n' <"$data/ready" | sed -n 's/^http=//p')
 export BENCH_PROGRAM_DIR="$data/program"
 mkdir -p "$BENCH_PROGRAM_DIR"
 cp "$bin"/Orvowatch* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
-sed "s|http://127.0.0.1:18080/|http://127.0.0.1:$http_port/|" src/update/updater.xml >"$BENCH_PROGRAM_DIR/updater.xml"
+sed "s|<versionurl>/|<versionurl>http://127.0.0.1:$http_port/|" src/update/updater.xml >"$BENCH_PROGRAM_DIR/updater.xml"
 
 bare=(); prog=()
 for _ in $(seq "$runs"); do bare+=("$(first_window bare)"); prog+=("$(first_window signedout)"); done

@@ -60,7 +60,8 @@ bool COrvoSyncApp::InitInstance()
     auto messenger = [&opener](const QString &caption, const QString &text, int mode) {
         return opener.Message(nullptr, caption, text, mode);
     };
-    CUpdateCheck update(http, CUpdateCheck::DefaultDocumentsFile(), m_options.programDir, messenger);
+    CUpdateCheck update(http, CUpdateCheck::DefaultDocumentsFile(), m_options.programDir, messenger,
+                        hosts.Root(HostRole::CalendarHost));
     if (m_options.updateCheck) {
         const int result = update.CheckForUpdate();
         m_updaterParameter = update.Parameter();

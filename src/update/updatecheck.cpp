@@ -34,11 +34,13 @@ bool LoadChild(const QString &path, const QString &name, bool &loaded, QString &
 }
 } // namespace
 
-CUpdateCheck::CUpdateCheck(HttpContext &http, QString documentsFile, QString programDir, Messenger messenger)
+CUpdateCheck::CUpdateCheck(HttpContext &http, QString documentsFile, QString programDir, Messenger messenger,
+                           QString serviceRoot)
     : m_http(http)
     , m_documentsFile(std::move(documentsFile))
     , m_programDir(std::move(programDir))
     , m_messenger(std::move(messenger))
+    , m_serviceRoot(std::move(serviceRoot))
 {
 }
 
@@ -94,7 +96,9 @@ int CUpdateCheck::CheckForUpdate()
         ShowError(u"1000"_s + kReinstall);
         return kError;
     }
-    const QString versionUrl = local.GetChildData().trimmed();
+    QString versionUrl = local.GetChildData().trimmed();
+    if (versionUrl.startsWith(u'/') && !m_serviceRoot.isEmpty())
+        versionUrl = m_serviceRoot + versionUrl;
 
     QString published;
     bool found = false;

@@ -27,7 +27,10 @@ public:
 
     // `documentsFile`: the user's copy ("<documents>/Orvo/updater.xml"); `programDir`: the folder of the
     // executable, which holds the installed copy and the updater.
-    CUpdateCheck(HttpContext &http, QString documentsFile, QString programDir, Messenger messenger);
+    // `serviceRoot`, when given, is the address a `versionurl` that is only a path ("/update/version.xml")
+    // is taken relative to, so one installed updater.xml serves whatever hosts the program is pointed at.
+    CUpdateCheck(HttpContext &http, QString documentsFile, QString programDir, Messenger messenger,
+                 QString serviceRoot = {});
 
     int CheckForUpdate();
     // Starts the updater named in updater.xml with the installed version as its argument. The name must be
@@ -55,5 +58,6 @@ private:
     QString m_documentsFile;
     QString m_programDir;
     Messenger m_messenger;
+    QString m_serviceRoot;
     QString m_parameter;
 };

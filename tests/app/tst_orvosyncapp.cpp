@@ -7,6 +7,7 @@
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/singleinstance.h"
 #include "pagehost/webengineprocess.h"
+#include "service/hostroles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +27,14 @@ private Q_SLOTS:
 void TestOrvoSyncApp::secondStartRaisesAndTerminateEnds()
 {
     QTemporaryDir dir;
-    qputenv("ORVOPLAN_HOSTS", dir.filePath(u"none.conf"_s).toLocal8Bit());
+    // Every role where nothing answers, whatever runs on the default ports.
+    {
+        HostRoles nowhere;
+        for (int role = 0; role < kHostRoleCount; ++role)
+            nowhere.SetBase(HostRole(role), QUrl(u"http://127.0.0.1:1"_s));
+        QVERIFY(nowhere.Save(dir.filePath(u"hosts.conf"_s)));
+    }
+    qputenv("ORVOPLAN_HOSTS", dir.filePath(u"hosts.conf"_s).toLocal8Bit());
     COrvoSyncApp::Options options;
     options.settingsKey.iniFile = dir.filePath(u"settings.ini"_s);
     options.instanceName = u"app"_s;

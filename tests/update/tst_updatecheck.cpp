@@ -35,7 +35,8 @@ public:
         m_thread.join();
     }
     void SetBody(std::string body) { m_body = std::move(body); }
-    QString Url() const { return u"http://127.0.0.1:%1/version.xml"_s.arg(m_port); }
+    QString Url() const { return Root() + u"/version.xml"_s; }
+    QString Root() const { return u"http://127.0.0.1:%1"_s.arg(m_port); }
 
 private:
     httplib::Server m_server;
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void brokenInstallation_data();
     void brokenInstallation();
     void onlyTheUserCopySkipsTheCheck();
+    void versionPathIsTakenOnTheService();
     void updaterStaysInsideTheProgramFolder_data();
     void updaterStaysInsideTheProgramFolder();
 
@@ -200,6 +202,21 @@ void TestUpdateCheck::onlyTheUserCopySkipsTheCheck()
     CUpdateCheck check = MakeCheck();
     QCOMPARE(check.CheckForUpdate(), 0);
     QCOMPARE(check.Parameter(), u"1.7.0"_s);
+    QVERIFY(m_messages.empty());
+}
+
+void TestUpdateCheck::versionPathIsTakenOnTheService()
+{
+    m_server.SetBody("<version current=\"1.7.0\"/>");
+    WriteFile(QDir(m_programDir).filePath(u"updater.xml"_s), ProgramXml(u"1.7.0"_s, u"/version.xml"_s));
+    CUpdateCheck check(
+        m_http, m_docs, m_programDir,
+        [this](const QString &c, const QString &t, int) {
+            m_messages.push_back({c, t});
+            return true;
+        },
+        m_server.Root());
+    QCOMPARE(check.CheckForUpdate(), 1);
     QVERIFY(m_messages.empty());
 }
 

@@ -1027,6 +1027,9 @@ void TestLocalService::notificationExchange()
 
     // The next connection's ENT carries the next sequence number; both are kept.
     program.write("OUT\r\n");
+    QVERIFY(program.waitForBytesWritten(3000));
+    // The server reads on its own thread: wait until the line has arrived before dropping the connection.
+    QTRY_VERIFY_WITH_TIMEOUT(m_service.NotifyLines().contains("OUT"), 5000);
     QVERIFY(m_service.DropNotifyConnections());
     QVERIFY(program.state() == QAbstractSocket::UnconnectedState || program.waitForDisconnected(3000));
     QTcpSocket again;

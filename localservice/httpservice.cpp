@@ -132,6 +132,14 @@ bool ApplyAlarm(const FormData &f, Item &item, const Preferences *defaults = nul
     return true;
 }
 
+// Takes one occurrence out of a series: its day joins the comma-separated excluded days.
+void AddExcludedDay(Item &series, const QDate &day)
+{
+    QStringList ex = series.exdates.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ex.append(day.toString(Qt::ISODate));
+    series.exdates = ex.join(QLatin1Char(','));
+}
+
 QString CleanRule(QString rule)
 {
     rule = rule.trimmed();
@@ -140,15 +148,29 @@ QString CleanRule(QString rule)
     return rule;
 }
 
+void WriteAlarmFields(XmlWriter &xml, const Item &it)
+{
+    xml.Element("id", it.AlarmId()).Element("alarm-type", it.alarmType).Element("delta-sec", it.deltaSec);
+}
+
 void WriteAlarm(XmlWriter &xml, const Item &it)
 {
     if (!it.hasAlarm)
         return;
-    xml.Open("alarm")
-        .Element("id", it.AlarmId())
-        .Element("alarm-type", it.alarmType)
-        .Element("delta-sec", it.deltaSec);
+    xml.Open("alarm");
+    WriteAlarmFields(xml, it);
     xml.Close();
+}
+
+// The elements that close an event's or a memorial's document: links, state, series and alarm.
+QByteArray FinishDatedItemXml(XmlWriter &xml, const Item &it)
+{
+    xml.Element("url", it.url).Element("description", it.description).Element("completed-at", it.completedAt);
+    xml.Element("repeat-id", it.IsRepeating() ? QString::number(it.id) : QString());
+    if (it.IsRepeating())
+        xml.Open("repeat").Element("rrule", it.rrule).Close();
+    WriteAlarm(xml, it);
+    return xml.Finish();
 }
 
 QByteArray EventXml(const Item &it)
@@ -157,12 +179,7 @@ QByteArray EventXml(const Item &it)
     xml.Element("id", it.id).Element("calendar-id", it.calendarId).Element("title", it.title);
     xml.Element("allday", it.allday ? QStringLiteral("true") : QStringLiteral("false"));
     xml.Element("start-at", it.startAt).Element("end-at", it.endAt);
-    xml.Element("url", it.url).Element("description", it.description).Element("completed-at", it.completedAt);
-    xml.Element("repeat-id", it.IsRepeating() ? QString::number(it.id) : QString());
-    if (it.IsRepeating())
-        xml.Open("repeat").Element("rrule", it.rrule).Close();
-    WriteAlarm(xml, it);
-    return xml.Finish();
+    return FinishDatedItemXml(xml, it);
 }
 
 QByteArray MemorialXml(const Item &it)
@@ -170,12 +187,7 @@ QByteArray MemorialXml(const Item &it)
     XmlWriter xml("memorial");
     xml.Element("id", it.id).Element("calendar-id", it.calendarId).Element("title", it.title);
     xml.Element("start-at", it.startAt).Element("lunar-on", it.lunarOn).Element("class-type", it.classType);
-    xml.Element("url", it.url).Element("description", it.description).Element("completed-at", it.completedAt);
-    xml.Element("repeat-id", it.IsRepeating() ? QString::number(it.id) : QString());
-    if (it.IsRepeating())
-        xml.Open("repeat").Element("rrule", it.rrule).Close();
-    WriteAlarm(xml, it);
-    return xml.Finish();
+    return FinishDatedItemXml(xml, it);
 }
 
 QByteArray TodoXml(const Item &it)
@@ -360,7 +372,7 @@ struct Routes
     void MethodNotAllowed()
     {
         c.res.set_header("Allow", "GET, POST");
-        c.Send(405, ErrorDocument(kErrorBadInput, c.LoginUrl()), kXml);
+        c.Error(kErrorBadInput, 405);
     }
     void NotFound()
     {
@@ -369,9 +381,9 @@ struct Routes
             return c.Html(ListPage(QStringLiteral("페이지를 찾을 수 없습니다"),
                                    {QStringLiteral("이 주소는 로컬 캘린더 서비스에 없습니다.")}),
                           404);
-        c.Send(404, ErrorDocument(kErrorNotFound, c.LoginUrl()), kXml);
+        c.Error(kErrorNotFound, 404);
     }
-    void BadInput() { c.Send(400, ErrorDocument(kErrorBadInput, c.LoginUrl()), kXml); }
+    void BadInput() { c.Error(kErrorBadInput, 400); }
 
     bool RequireSession()
     {
@@ -443,8 +455,9 @@ struct Routes
 
     // --- events ---
 
-    // Reads the event keys of a create or update form into `it`; false on an unreadable value.
-    bool ReadEventForm(Item &it, bool creating)
+    // The title and calendar keys that event and memorial forms share; a new item needs a calendar of the
+    // account.
+    bool ReadTitleAndCalendar(Item &it, bool creating)
     {
         const FormData &f = c.form;
         if (creating || f.Has(QStringLiteral("event[title]")))
@@ -458,6 +471,37 @@ struct Routes
         } else if (creating) {
             return false;
         }
+        return true;
+    }
+
+    // A completion stamp: empty for "not done", else a readable date and time.
+    bool ReadCompletedAt(const QString &key, Item &it)
+    {
+        if (!c.form.Has(key))
+            return true;
+        const QString done = c.form.Value(key);
+        if (!done.isEmpty() && !ParseWireDateTime(done).isValid())
+            return false;
+        it.completedAt = done;
+        return true;
+    }
+
+    // "repeat[rrule]" as the series' rule; false when it is not a rule the service understands.
+    bool ReadRule(Item &it)
+    {
+        const QString rule = CleanRule(c.form.Value(QStringLiteral("repeat[rrule]")));
+        if (!RepeatRule::Parse(rule))
+            return false;
+        it.rrule = rule;
+        return true;
+    }
+
+    // Reads the event keys of a create or update form into `it`; false on an unreadable value.
+    bool ReadEventForm(Item &it, bool creating)
+    {
+        const FormData &f = c.form;
+        if (!ReadTitleAndCalendar(it, creating))
+            return false;
         if (f.Has(QStringLiteral("event[allday]")))
             it.allday = f.Flag(QStringLiteral("event[allday]"));
         if (creating || f.Has(QStringLiteral("event[start_at]"))) {
@@ -472,18 +516,12 @@ struct Routes
             it.description = f.Value(QStringLiteral("event[description]"));
         if (f.Has(QStringLiteral("event[url]")))
             it.url = f.Value(QStringLiteral("event[url]"));
-        if (f.Has(QStringLiteral("event[completed_at]"))) {
-            const QString done = f.Value(QStringLiteral("event[completed_at]"));
-            if (!done.isEmpty() && !ParseWireDateTime(done).isValid())
-                return false;
-            it.completedAt = done;
-        }
+        if (!ReadCompletedAt(QStringLiteral("event[completed_at]"), it))
+            return false;
         if (f.Flag(QStringLiteral("meta[set_repeat]")) || f.Has(QStringLiteral("repeat[setting]"))) {
             if (f.Flag(QStringLiteral("repeat[setting]"))) {
-                const QString rule = CleanRule(f.Value(QStringLiteral("repeat[rrule]")));
-                if (!RepeatRule::Parse(rule))
+                if (!ReadRule(it))
                     return false;
-                it.rrule = rule;
             } else if (f.Has(QStringLiteral("repeat[setting]"))) {
                 it.rrule.clear();
                 it.exdates.clear();
@@ -498,17 +536,21 @@ struct Routes
         return cal && cal->writable && cal->status != QLatin1String("BROKEN");
     }
 
-    void EventCreate()
+    // A new event or memorial from the form, in a calendar the account may write.
+    void CreateDated(Item::Kind kind, bool (Routes::*readForm)(Item &, bool),
+                     QByteArray (*toXml)(const Item &))
     {
         Item it;
-        it.kind = Item::Kind::Event;
-        if (!ReadEventForm(it, true))
+        it.kind = kind;
+        if (!(this->*readForm)(it, true))
             return BadInput();
         if (!Writable(it.calendarId))
             return c.Error(kErrorReadOnly);
         it.id = store().InsertItem(c.Account(), it);
-        c.Xml(EventXml(it));
+        c.Xml(toXml(it));
     }
+
+    void EventCreate() { CreateDated(Item::Kind::Event, &Routes::ReadEventForm, EventXml); }
 
     // The occurrence a scoped change or deletion is about, from "meta_event[start_at]".
     QDate OccurrenceDay() const
@@ -576,9 +618,7 @@ struct Routes
             }
         } else {
             // "oneday" and anything else: this occurrence leaves the series and stands alone.
-            QStringList ex = series.exdates.split(QLatin1Char(','), Qt::SkipEmptyParts);
-            ex.append(day.toString(Qt::ISODate));
-            series.exdates = ex.join(QLatin1Char(','));
+            AddExcludedDay(series, day);
             changed.rrule.clear();
         }
         store().UpdateItem(c.Account(), series);
@@ -599,9 +639,7 @@ struct Routes
         if (scope == QLatin1String("after")) {
             it.rrule = RuleEndingOn(it.rrule, day.addDays(-1));
         } else {
-            QStringList ex = it.exdates.split(QLatin1Char(','), Qt::SkipEmptyParts);
-            ex.append(day.toString(Qt::ISODate));
-            it.exdates = ex.join(QLatin1Char(','));
+            AddExcludedDay(it, day);
         }
         store().UpdateItem(c.Account(), it);
         c.Xml(OkXml());
@@ -677,9 +715,7 @@ struct Routes
         item->hasAlarm = item->alarmType != 0;
         store().UpdateItem(c.Account(), *item);
         XmlWriter xml("alarm");
-        xml.Element("id", item->AlarmId())
-            .Element("alarm-type", item->alarmType)
-            .Element("delta-sec", item->deltaSec);
+        WriteAlarmFields(xml, *item);
         c.Xml(xml.Finish());
     }
 
@@ -688,17 +724,8 @@ struct Routes
     bool ReadMemorialForm(Item &it, bool creating)
     {
         const FormData &f = c.form;
-        if (creating || f.Has(QStringLiteral("event[title]")))
-            it.title = f.Value(QStringLiteral("event[title]"));
-        if (f.Has(QStringLiteral("event[calendar_id]"))) {
-            const auto cal =
-                store().Calendar(c.Account(), Number(f.Value(QStringLiteral("event[calendar_id]"))));
-            if (!cal)
-                return false;
-            it.calendarId = cal->id;
-        } else if (creating) {
+        if (!ReadTitleAndCalendar(it, creating))
             return false;
-        }
         const QString format = f.Value(QStringLiteral("meta[date_format]"));
         if (format == QLatin1String("lunar")) {
             // "yyyy-MM-ddL1" or "...L9" for a leap month
@@ -741,10 +768,8 @@ struct Routes
             // "meta[set_repeat]" comes as "true" or, from the program's update of a single memorial, as
             // "tue"; repeat[setting] alone says what is meant.
             if (f.Flag(QStringLiteral("repeat[setting]"))) {
-                const QString rule = CleanRule(f.Value(QStringLiteral("repeat[rrule]")));
-                if (!RepeatRule::Parse(rule))
+                if (!ReadRule(it))
                     return false;
-                it.rrule = rule;
             } else {
                 it.rrule.clear();
             }
@@ -753,17 +778,7 @@ struct Routes
         return ApplyAlarm(f, it, &prefs);
     }
 
-    void MemorialCreate()
-    {
-        Item it;
-        it.kind = Item::Kind::Memorial;
-        if (!ReadMemorialForm(it, true))
-            return BadInput();
-        if (!Writable(it.calendarId))
-            return c.Error(kErrorReadOnly);
-        it.id = store().InsertItem(c.Account(), it);
-        c.Xml(MemorialXml(it));
-    }
+    void MemorialCreate() { CreateDated(Item::Kind::Memorial, &Routes::ReadMemorialForm, MemorialXml); }
 
     void MemorialChange(Item it)
     {
@@ -835,12 +850,8 @@ struct Routes
                 it.parentId = parent;
             }
         }
-        if (f.Has(QStringLiteral("todo[completed_at]"))) {
-            const QString done = f.Value(QStringLiteral("todo[completed_at]"));
-            if (!done.isEmpty() && !ParseWireDateTime(done).isValid())
-                return false;
-            it.completedAt = done;
-        }
+        if (!ReadCompletedAt(QStringLiteral("todo[completed_at]"), it))
+            return false;
         return ApplyAlarm(f, it);
     }
 
@@ -1452,11 +1463,11 @@ void HttpService::Handle(const httplib::Request &req, httplib::Response &res, bo
         else if (m == QLatin1String("delete"))
             c.verb = "DELETE";
         else
-            return c.Send(400, ErrorDocument(kErrorBadInput, c.LoginUrl()), kXml);
+            return c.Error(kErrorBadInput, 400);
     }
     if (c.verb != "GET" && c.verb != "POST" && c.verb != "PUT" && c.verb != "DELETE") {
         res.set_header("Allow", "GET, POST, PUT, DELETE");
-        return c.Send(405, ErrorDocument(kErrorBadInput, c.LoginUrl()), kXml);
+        return c.Error(kErrorBadInput, 405);
     }
 
     QString token, stamp;

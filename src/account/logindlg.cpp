@@ -4,7 +4,6 @@
 #include "account/panelayout.h"
 #include "account/savedaccounts.h"
 #include "app/settingsstore.h"
-#include "calendar/fpsminicalendarctrl.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "service/servicesession.h"
 #include "skin/orvobutton.h"
@@ -17,19 +16,10 @@
 #include <QPainter>
 
 using PaneLayout::Dlu;
+using PaneLayout::MakePicture;
 
 namespace {
 const QColor kGreyText(136, 136, 136);
-
-QLabel *MakePicture(QWidget *parent, int bitmapId, const QRect &rect)
-{
-    auto *picture = new QLabel(parent);
-    // A picture control takes the size of its bitmap.
-    const QPixmap pixmap = QPixmap::fromImage(CDrawHelper::LoadBitmapById(bitmapId));
-    picture->setPixmap(pixmap);
-    picture->setGeometry(QRect(rect.topLeft(), pixmap.isNull() ? rect.size() : pixmap.size()));
-    return picture;
-}
 } // namespace
 
 CLoginDlg::CLoginDlg(ServiceSession &session, SettingsStore &settings, SavedAccounts &accounts,
@@ -109,40 +99,8 @@ void CLoginDlg::BuildControls()
     m_signIn->setCursor(hand);
     connect(m_signIn, &QAbstractButton::clicked, this, [this]() { DoLogin(false); });
 
-    auto makeLink = [&](const char *name, const QString &text, const QRect &rect, const QString &address) {
-        auto *link = new COrvoButton(text, this);
-        link->setObjectName(QLatin1String(name));
-        link->SetDrawLink(nullptr, kGreyText);
-        link->move(rect.topLeft());
-        link->SizeToContent();
-        link->setCursor(hand);
-        connect(link, &QAbstractButton::clicked, this,
-                [this, address]() { m_host.NavigateLoggedIn(address); });
-        return link;
-    };
-    makeLink(
-        "SignUpLink", PaneLayout::SignUpText(), Dlu(10, 122, 36, 14),
-        m_session.Url(HostRole::JoinHost, QLatin1String(PaneLayout::kSignUpPath), QStringLiteral("https")));
-    auto *bar = new COrvoStatic(PaneLayout::SeparatorText(), this);
-    bar->setObjectName(QStringLiteral("Separator"));
-    bar->SetTextColor(kGreyText);
-    bar->setGeometry(Dlu(45, 122, 8, 8));
-    makeLink("FindIdLink", PaneLayout::FindIdText(), Dlu(52, 122, 82, 14),
-             m_session.Url(HostRole::AccountHost, QLatin1String(PaneLayout::kFindIdPath),
-                           QStringLiteral("https")));
-
-    auto *calendar = new CFPSMiniCalendarCtrl(this);
-    calendar->setObjectName(QStringLiteral("MonthCalendar"));
-    calendar->Create(this, QRect(QPoint(233, 65), QPoint(398, 195)),
-                     CFPSMiniCalendarCtrl::kStyleSizeToContent, MonthCalendar);
-    calendar->show();
-    connect(calendar, &CFPSMiniCalendarCtrl::notify, this, [this, calendar](int, int code) {
-        if (code != CFPSMiniCalendarCtrl::NM_CLICK)
-            return;
-        const QDate day = calendar->GetSelectionStart();
-        if (day.isValid())
-            m_host.OnCalendarDay(day.year(), day.month(), day.day());
-    });
+    PaneLayout::AddAccountLinks(this, m_session, m_host, hand, kGreyText);
+    PaneLayout::AddMonthCalendar(this, MonthCalendar, m_host);
 }
 
 void CLoginDlg::paintEvent(QPaintEvent *)

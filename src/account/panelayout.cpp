@@ -1,5 +1,13 @@
 #include "account/panelayout.h"
 
+#include "account/loginhost.h"
+#include "calendar/fpsminicalendarctrl.h"
+#include "orvokit/widgets/drawhelper.h"
+#include "service/servicesession.h"
+#include "skin/orvobutton.h"
+#include "skin/orvostatic.h"
+
+#include <QLabel>
 #include <QWidget>
 
 void PaneLayout::Embed(QWidget *pane)
@@ -11,4 +19,53 @@ void PaneLayout::Embed(QWidget *pane)
     palette.setColor(QPalette::Base, Qt::white);
     pane->setPalette(palette);
     pane->resize(kPaneWidth, kPaneHeight);
+}
+
+QLabel *PaneLayout::MakePicture(QWidget *parent, int bitmapId, const QRect &rect)
+{
+    auto *picture = new QLabel(parent);
+    const QPixmap pixmap = QPixmap::fromImage(CDrawHelper::LoadBitmapById(bitmapId));
+    picture->setPixmap(pixmap);
+    picture->setGeometry(QRect(rect.topLeft(), pixmap.isNull() ? rect.size() : pixmap.size()));
+    return picture;
+}
+
+void PaneLayout::AddAccountLinks(QWidget *pane, ServiceSession &session, LoginHost &host, const QCursor &hand,
+                                 const QColor &textColor)
+{
+    auto makeLink = [&](const char *name, const QString &text, const QRect &rect, const QString &address) {
+        auto *link = new COrvoButton(text, pane);
+        link->setObjectName(QLatin1String(name));
+        link->SetDrawLink(nullptr, textColor);
+        link->move(rect.topLeft());
+        link->SizeToContent();
+        link->setCursor(hand);
+        QObject::connect(link, &QAbstractButton::clicked, pane,
+                         [&host, address]() { host.NavigateLoggedIn(address); });
+    };
+    makeLink("SignUpLink", SignUpText(), Dlu(10, 122, 36, 14),
+             session.Url(HostRole::JoinHost, QLatin1String(kSignUpPath), QStringLiteral("https")));
+    auto *bar = new COrvoStatic(SeparatorText(), pane);
+    bar->setObjectName(QStringLiteral("Separator"));
+    bar->SetTextColor(textColor);
+    bar->setGeometry(Dlu(45, 122, 8, 8));
+    makeLink("FindIdLink", FindIdText(), Dlu(52, 122, 82, 14),
+             session.Url(HostRole::AccountHost, QLatin1String(kFindIdPath), QStringLiteral("https")));
+}
+
+CFPSMiniCalendarCtrl *PaneLayout::AddMonthCalendar(QWidget *pane, int controlId, LoginHost &host)
+{
+    auto *calendar = new CFPSMiniCalendarCtrl(pane);
+    calendar->setObjectName(QStringLiteral("MonthCalendar"));
+    calendar->Create(pane, QRect(QPoint(233, 65), QPoint(398, 195)),
+                     CFPSMiniCalendarCtrl::kStyleSizeToContent, controlId);
+    calendar->show();
+    QObject::connect(calendar, &CFPSMiniCalendarCtrl::notify, pane, [&host, calendar](int, int code) {
+        if (code != CFPSMiniCalendarCtrl::NM_CLICK)
+            return;
+        const QDate day = calendar->GetSelectionStart();
+        if (day.isValid())
+            host.OnCalendarDay(day.year(), day.month(), day.day());
+    });
+    return calendar;
 }

@@ -3,7 +3,13 @@
 #include <QRect>
 #include <QString>
 
+class CFPSMiniCalendarCtrl;
+class QColor;
+class LoginHost;
+class QCursor;
+class QLabel;
 class QWidget;
+class ServiceSession;
 
 // The panes are laid out in dialog units of the dialog font (8-point face: 6 x 13 pixel base units), as
 // their templates give them.
@@ -37,4 +43,15 @@ inline constexpr int kHandCursor = 184;
 
 // Makes `pane` a plain child of the background pane: no frame, not a window of its own, not movable.
 void Embed(QWidget *pane);
+
+// A picture control of `parent` at `rect`'s corner; it takes the size of its bitmap.
+QLabel *MakePicture(QWidget *parent, int bitmapId, const QRect &rect);
+
+// The sign-up and find-id links at the foot of the sign-in and lock panes, with the bar between them; a
+// click opens the account page through `host`.
+void AddAccountLinks(QWidget *pane, ServiceSession &session, LoginHost &host, const QCursor &hand,
+                     const QColor &textColor);
+
+// The month calendar at the right of the sign-in and lock panes: a clicked day goes to `host`.
+CFPSMiniCalendarCtrl *AddMonthCalendar(QWidget *pane, int controlId, LoginHost &host);
 } // namespace PaneLayout

@@ -559,12 +559,7 @@ void COrvoSyncDlg::OnMenuButton()
 
 void COrvoSyncDlg::OnTrayLeftClick()
 {
-    RenameHideShow(false);
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringForward();
     update();
 }
 
@@ -736,13 +731,7 @@ void COrvoSyncDlg::Exit()
     if (m_menuFromButton && !m_deps.opener.Message(this, kExitCaption, kExitQuestion, 1))
         return;
     SignOffNotification();
-    SendUsageTime();
-    SavePosition();
-    const int start = m_deps.settings.ReadNumber(SettingIndex::StartSyncTime);
-    if (m_deps.settings.ReadNumber(SettingIndex::IsAutoSync) != 0 && (start == 1 || start == 2 || start == 4))
-        RunAutomaticSync(true);
-    else
-        CloseWindow();
+    SaveAndClose();
 }
 
 void COrvoSyncDlg::TitleClose()
@@ -753,6 +742,11 @@ void COrvoSyncDlg::TitleClose()
     }
     if (!m_deps.opener.Message(this, kExitCaption, kExitQuestion, 1))
         return;
+    SaveAndClose();
+}
+
+void COrvoSyncDlg::SaveAndClose()
+{
     SendUsageTime();
     SavePosition();
     const int start = m_deps.settings.ReadNumber(SettingIndex::StartSyncTime);
@@ -1507,6 +1501,12 @@ void COrvoSyncDlg::VersionCheck()
 
 void COrvoSyncDlg::OnPowerEvent(PowerEvent event)
 {
+    auto suspend = [this] {
+        if (m_loggedIn) {
+            Logout();
+            m_suspended = true;
+        }
+    };
     auto resume = [this] {
         if (!m_suspended)
             return;
@@ -1516,19 +1516,13 @@ void COrvoSyncDlg::OnPowerEvent(PowerEvent event)
     };
     switch (event) {
     case PowerEvent::Suspend:
-        if (m_loggedIn) {
-            Logout();
-            m_suspended = true;
-        }
+        suspend();
         break;
     case PowerEvent::ResumeSuspend:
         resume();
         break;
     case PowerEvent::ResumeCritical:
-        if (m_loggedIn) {
-            Logout();
-            m_suspended = true;
-        }
+        suspend();
         resume();
         break;
     }

@@ -286,6 +286,9 @@ private:
 
     void Exit();
     void TitleClose();
+    // The end of a confirmed exit: usage time and position are kept, then the window closes, after a sync
+    // when the settings ask for one on exit.
+    void SaveAndClose();
     void TitleMinimise();
     // Ends the modal loop (OnCancel).
     void CloseWindow();

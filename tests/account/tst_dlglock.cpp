@@ -6,19 +6,13 @@
 #include "service/hostroles.h"
 #include "service/servicesession.h"
 #include "skin/orvobutton.h"
+#include "support/desktopstubs.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
 namespace {
-
-class NoBrowser : public CWebBrowser
-{
-public:
-    bool LaunchBrowser(const QString &) override { return true; }
-    bool LaunchBrowserPost(const QString &, const QByteArray &) override { return true; }
-};
 
 struct Fixture
 {

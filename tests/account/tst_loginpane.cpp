@@ -15,6 +15,7 @@
 #include "service/hostroles.h"
 #include "service/servicesession.h"
 #include "skin/orvobutton.h"
+#include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
 
 #include <QApplication>
@@ -27,21 +28,6 @@
 #include <memory>
 
 namespace {
-
-class NoBrowser : public CWebBrowser
-{
-public:
-    bool LaunchBrowser(const QString &) override { return true; }
-    bool LaunchBrowserPost(const QString &, const QByteArray &) override { return true; }
-};
-
-class NoAutoStart : public AutoStartEntry
-{
-public:
-    QString Read() const override { return {}; }
-    bool Write(const QString &) override { return true; }
-    bool Remove() override { return true; }
-};
 
 class QuietDeskNSHost : public DeskNSHost
 {

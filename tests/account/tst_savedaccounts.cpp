@@ -2,19 +2,12 @@
 #include "account/savedaccounts.h"
 #include "app/settingsstore.h"
 #include "orvokit/platform/autostart.h"
+#include "support/desktopstubs.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-class NoAutoStart : public AutoStartEntry
-{
-public:
-    QString Read() const override { return {}; }
-    bool Write(const QString &) override { return true; }
-    bool Remove() override { return true; }
-};
 
 struct Fixture
 {

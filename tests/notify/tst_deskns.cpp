@@ -1,6 +1,7 @@
 #include "mainwindow/faketimerdriver.h"
 #include "notify/net/deskns.h"
 #include "notify/net/desknshost.h"
+#include "recordingdesknshost.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -11,23 +12,7 @@
 
 namespace {
 
-class RecordingHost : public DeskNSHost
-{
-public:
-    QStringList calls;
-    void SetMailServer(const QString &host) override { calls << QStringLiteral("mailserver:") + host; }
-    void NotifyMessengerUse(bool on) override
-    {
-        calls << (on ? QStringLiteral("use:on") : QStringLiteral("use:off"));
-    }
-    void StartCounterTimer(int periodMs) override { calls << QStringLiteral("counter:%1").arg(periodMs); }
-    void StopCounterTimer() override { calls << QStringLiteral("counter:stop"); }
-    void OnNewMail(const QString &text, const QString &sender, const QString &word5,
-                   const QString &messageId) override
-    {
-        calls << QStringLiteral("mail:%1|%2|%3|%4").arg(text, sender, word5, messageId);
-    }
-};
+using RecordingHost = RecordingDeskNSHost;
 
 // A notification server the test scripts: it accepts connections and records what each one sends.
 class ScriptedServer

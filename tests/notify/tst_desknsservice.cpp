@@ -3,9 +3,11 @@
 #include "notify/net/desknshost.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/webbrowser.h"
+#include "recordingdesknshost.h"
 #include "service/alarmrequests.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
+#include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
 
 #include <QTest>
@@ -14,24 +16,10 @@
 
 namespace {
 
-class NoBrowser : public CWebBrowser
+// Against the service only the notice's text and sender are compared.
+class RecordingHost : public RecordingDeskNSHost
 {
 public:
-    bool LaunchBrowser(const QString &) override { return true; }
-    bool LaunchBrowserPost(const QString &, const QByteArray &) override { return true; }
-};
-
-class RecordingHost : public DeskNSHost
-{
-public:
-    QStringList calls;
-    void SetMailServer(const QString &host) override { calls << QStringLiteral("mailserver:") + host; }
-    void NotifyMessengerUse(bool on) override
-    {
-        calls << (on ? QStringLiteral("use:on") : QStringLiteral("use:off"));
-    }
-    void StartCounterTimer(int periodMs) override { calls << QStringLiteral("counter:%1").arg(periodMs); }
-    void StopCounterTimer() override { calls << QStringLiteral("counter:stop"); }
     void OnNewMail(const QString &text, const QString &sender, const QString &, const QString &) override
     {
         calls << QStringLiteral("mail:%1|%2").arg(text, sender);

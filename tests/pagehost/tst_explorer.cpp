@@ -3,6 +3,7 @@
 #include "orvokit/cookiestore.h"
 #include "pagehost/explorer.h"
 #include "pagehost/webengineprocess.h"
+#include "support/pagescript.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -24,20 +25,6 @@ const QByteArray kLinksPage =
 <a id="section" href="#section">section</a>
 <div id="area" style="width:300px;height:200px">area</div>
 </body></html>)html";
-
-// Waits for the page to evaluate `script` and answers its result.
-QVariant Evaluate(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return QStringLiteral("<no answer>");
-    return result;
-}
 
 } // namespace
 

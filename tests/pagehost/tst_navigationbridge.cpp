@@ -4,6 +4,7 @@
 #include "orvokit/platform/autostart.h"
 #include "pagehost/navigationbridge.h"
 #include "service/hostroles.h"
+#include "support/desktopstubs.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,14 +12,6 @@
 namespace {
 
 const QString kBase = QStringLiteral("http://calendar.test:8080");
-
-class NoAutoStart : public AutoStartEntry
-{
-public:
-    QString Read() const override { return {}; }
-    bool Write(const QString &) override { return true; }
-    bool Remove() override { return true; }
-};
 
 QStringList EventEditorSaved(const QString &editorCall)
 {

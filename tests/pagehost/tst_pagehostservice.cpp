@@ -1,5 +1,7 @@
 #include "recordingbridgehost.h"
+#include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/pagescript.h"
 
 #include "app/settingsstore.h"
 #include "orvokit/httpcontext.h"
@@ -17,38 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
-
-namespace {
-
-class NoAutoStart : public AutoStartEntry
-{
-public:
-    QString Read() const override { return {}; }
-    bool Write(const QString &) override { return true; }
-    bool Remove() override { return true; }
-};
-
-class NoBrowser : public CWebBrowser
-{
-public:
-    bool LaunchBrowser(const QString &) override { return true; }
-    bool LaunchBrowserPost(const QString &, const QByteArray &) override { return true; }
-};
-
-QVariant Evaluate(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return QStringLiteral("<no answer>");
-    return result;
-}
-
-} // namespace
 
 // The page host and the bridge against the calendar service's own pages, signed in by the program's login.
 class TestPageHostService : public QObject

@@ -134,6 +134,32 @@ std::optional<_comboItem> ReadCalendar(CMarkupSTL &xml)
 
 } // namespace
 
+QString AlarmChannel::CarriedKeys(int channels)
+{
+    QString keys;
+    if (channels & WebMail)
+        keys += u"&alarm[quillo]=1";
+    if (channels & Touch)
+        keys += u"&alarm[touch]=1";
+    if (channels & Gadget)
+        keys += u"&alarm[gadget]=1";
+    return keys;
+}
+
+QString AlarmChannel::FormKeys(int channels)
+{
+    QString keys;
+    if (channels & WebMail)
+        keys += u"&alarm[quillo]=1";
+    keys += u"&alarm[program]=" + Flag(channels & Program);
+    if (channels & Touch)
+        keys += u"&alarm[touch]=1";
+    if (channels & Gadget)
+        keys += u"&alarm[gadget]=1";
+    keys += u"&alarm[sms]=" + Flag(channels & Sms);
+    return keys;
+}
+
 int AlarmLeadTimes::SecondsAt(int index)
 {
     if (index < 0 || index >= kCount)
@@ -483,12 +509,7 @@ QString CalendarRequests::CreateEventBody(const EventValues &values, const _comb
                 u"&alarm[program]=" + Flag(values.alarm.programBox) + u"&alarm[sms]=" +
                 Flag(values.alarm.phoneBox);
     }
-    if (defaultType & AlarmChannel::WebMail)
-        body += u"&alarm[quillo]=1";
-    if (defaultType & AlarmChannel::Touch)
-        body += u"&alarm[touch]=1";
-    if (defaultType & AlarmChannel::Gadget)
-        body += u"&alarm[gadget]=1";
+    body += AlarmChannel::CarriedKeys(defaultType);
     if (values.descriptionOpen)
         body += u"&event[description]=" + EncodeText(values.description);
     if (!values.url.isEmpty())

@@ -23,6 +23,12 @@ struct AlarmChannel
         Gadget = 8,  // alarm[gadget]
         Sms = 16,    // alarm[sms]: the "휴대폰" box
     };
+    // "&alarm[quillo]=1", "&alarm[touch]=1" and "&alarm[gadget]=1" for those of the carried bits that are
+    // set, in that order.
+    static QString CarriedKeys(int channels);
+    // The channel keys of a body that sets the alarm: the web-mail key if set, the program key, the touch
+    // and gadget keys if set, the phone key; the program and phone keys always, as "=1" or "=0".
+    static QString FormKeys(int channels);
 };
 
 // The ten alarm lead-time choices of the event editor's alarm list; index and seconds convert both ways.

@@ -37,18 +37,6 @@ QString MemorialHead(const MemorialValues &values)
     return body;
 }
 
-QString ExtraChannels(int channels)
-{
-    QString keys;
-    if (channels & AlarmChannel::WebMail)
-        keys += u"&alarm[quillo]=1";
-    if (channels & AlarmChannel::Touch)
-        keys += u"&alarm[touch]=1";
-    if (channels & AlarmChannel::Gadget)
-        keys += u"&alarm[gadget]=1";
-    return keys;
-}
-
 } // namespace
 
 int MemorialAlarmLeadTimes::SecondsAt(int index)
@@ -256,7 +244,7 @@ QString MemorialRequests::CreateBody(const MemorialValues &values)
                 QString::number(MemorialAlarmLeadTimes::SecondsAt(values.leadIndex)) + u"&alarm[program]=" +
                 Flag(values.programBox) + u"&alarm[sms]=" + Flag(values.smsBox);
     }
-    body += ExtraChannels(channels);
+    body += AlarmChannel::CarriedKeys(channels);
     if (values.descriptionOpen)
         body += u"&event[description]=" + EncodeText(values.description);
     // The url is a form value like any other: a query string in it must not split the body.
@@ -277,18 +265,11 @@ QString MemorialRequests::UpdateBody(const MemorialValues &values, ChangeScope s
             type |= AlarmChannel::Program;
         if (values.smsBox)
             type |= AlarmChannel::Sms;
-        body += u"&alarm[delta_sec]=" + QString::number(MemorialAlarmLeadTimes::SecondsAt(values.leadIndex));
-        if (type & AlarmChannel::WebMail)
-            body += u"&alarm[quillo]=1";
-        body += u"&alarm[program]=" + Flag(type & AlarmChannel::Program);
-        if (type & AlarmChannel::Touch)
-            body += u"&alarm[touch]=1";
-        if (type & AlarmChannel::Gadget)
-            body += u"&alarm[gadget]=1";
-        body += u"&alarm[sms]=" + Flag(type & AlarmChannel::Sms);
+        body += u"&alarm[delta_sec]=" + QString::number(MemorialAlarmLeadTimes::SecondsAt(values.leadIndex)) +
+                AlarmChannel::FormKeys(type);
     } else {
         body += u"&alarm[delta_sec]=" + QString::number(values.leadSeconds) +
-                u"&alarm[sms]=0&alarm[program]=0" + ExtraChannels(values.channels);
+                u"&alarm[sms]=0&alarm[program]=0" + AlarmChannel::CarriedKeys(values.channels);
     }
     if (values.descriptionOpen)
         body += u"&event[description]=" + EncodeText(values.description);

@@ -42,15 +42,8 @@ QString TodoHead(const TodoRecord &record, bool emptyDueKey)
     const int channels = record.alarmChannels;
     if (channels != 0) {
         body += u"&meta[set_alarm]=true&alarm[delta_sec]=" +
-                QString::number(TodoAlarmLeadTimes::SecondsAt(record.alarmLead));
-        if (channels & AlarmChannel::WebMail)
-            body += u"&alarm[quillo]=1";
-        body += u"&alarm[program]=" + Flag(channels & AlarmChannel::Program);
-        if (channels & AlarmChannel::Touch)
-            body += u"&alarm[touch]=1";
-        if (channels & AlarmChannel::Gadget)
-            body += u"&alarm[gadget]=1";
-        body += u"&alarm[sms]=" + Flag(channels & AlarmChannel::Sms);
+                QString::number(TodoAlarmLeadTimes::SecondsAt(record.alarmLead)) +
+                AlarmChannel::FormKeys(channels);
     } else {
         body += u"&meta[set_alarm]=false";
     }

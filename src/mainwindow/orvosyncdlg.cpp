@@ -812,10 +812,13 @@ void COrvoSyncDlg::SendUsageTime()
 
 void COrvoSyncDlg::SignOffNotification()
 {
-    if (m_deskNS && m_deskNS->IsConnected()) {
+    if (!m_deskNS)
+        return;
+    if (m_deskNS->IsConnected())
         m_deskNS->SignOff();
-        m_deskNS->CloseSocket();
-    }
+    // Also while not connected: a connect or reconnect still pending would otherwise announce the signed-out
+    // user later, with the old cookies.
+    m_deskNS->CloseSocket();
 }
 
 void COrvoSyncDlg::reject()

@@ -14,11 +14,7 @@ using WireFields::ToLong;
 
 namespace {
 
-struct LeadTime
-{
-    const char16_t *label;
-    int seconds;
-};
+using WireFields::LeadTime;
 constexpr LeadTime kLeadTimes[AlarmLeadTimes::kCount] = {
     {u"1분전", 60},     {u"5분전", 300},    {u"10분전", 600},  {u"15분전", 900},   {u"30분전", 1800},
     {u"1시간전", 3600}, {u"2시간전", 7200}, {u"1일전", 86400}, {u"3일전", 259200}, {u"7일전", 604800},
@@ -162,25 +158,17 @@ QString AlarmChannel::FormKeys(int channels)
 
 int AlarmLeadTimes::SecondsAt(int index)
 {
-    if (index < 0 || index >= kCount)
-        return 600;
-    return kLeadTimes[index].seconds;
+    return WireFields::LeadSecondsAt(kLeadTimes, index, 600);
 }
 
 int AlarmLeadTimes::IndexOf(int seconds)
 {
-    for (int i = 0; i < kCount; ++i) {
-        if (kLeadTimes[i].seconds == seconds)
-            return i;
-    }
-    return kDefaultIndex;
+    return WireFields::LeadIndexOf(kLeadTimes, seconds, kDefaultIndex);
 }
 
 QString AlarmLeadTimes::LabelAt(int index)
 {
-    if (index < 0 || index >= kCount)
-        return {};
-    return QString::fromUtf16(kLeadTimes[index].label);
+    return WireFields::LeadLabelAt(kLeadTimes, index);
 }
 
 qint32 _comboItem::ItemData() const

@@ -15,11 +15,7 @@ using WireFields::ToLong;
 
 namespace {
 
-struct LeadTime
-{
-    const char16_t *label;
-    int seconds;
-};
+using WireFields::LeadTime;
 constexpr LeadTime kTodoLeadTimes[TodoAlarmLeadTimes::kCount] = {
     {u" 1일전", 86400}, {u" 2일전", 172800}, {u" 3일전", 259200}, {u" 5일전", 432000}, {u" 7일전", 604800},
 };
@@ -54,23 +50,17 @@ QString TodoHead(const TodoRecord &record, bool emptyDueKey)
 
 int TodoAlarmLeadTimes::SecondsAt(int index)
 {
-    if (index < 0 || index >= kCount)
-        return 86400;
-    return kTodoLeadTimes[index].seconds;
+    return WireFields::LeadSecondsAt(kTodoLeadTimes, index, 86400);
 }
 
 int TodoAlarmLeadTimes::IndexOf(int seconds)
 {
-    for (int i = 0; i < kCount; ++i) {
-        if (kTodoLeadTimes[i].seconds == seconds)
-            return i;
-    }
-    return kDefaultIndex;
+    return WireFields::LeadIndexOf(kTodoLeadTimes, seconds, kDefaultIndex);
 }
 
 QString TodoAlarmLeadTimes::LabelAt(int index)
 {
-    return index >= 0 && index < kCount ? QString::fromUtf16(kTodoLeadTimes[index].label) : QString();
+    return WireFields::LeadLabelAt(kTodoLeadTimes, index);
 }
 
 // --- requests ---

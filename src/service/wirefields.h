@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <optional>
 
 class CMarkupSTL;
@@ -80,5 +81,31 @@ ServiceReply Exchange(ServiceSession &session, const QString &verb, const QStrin
 bool SendForm(ServiceSession &session, const QString &verb, const QString &url, const QString *formBody);
 
 inline constexpr char kFormContentType[] = "Content-Type: application/x-www-form-urlencoded";
+
+// One choice of an editor's alarm lead-time list: the label it shows and the seconds it sends.
+struct LeadTime
+{
+    const char16_t *label;
+    int seconds;
+};
+// The seconds of choice `index`; `outside` for an index not in the list.
+template<std::size_t N> int LeadSecondsAt(const LeadTime (&choices)[N], int index, int outside)
+{
+    return index >= 0 && index < int(N) ? choices[index].seconds : outside;
+}
+// The first choice that sends `seconds`; `none` when no choice does.
+template<std::size_t N> int LeadIndexOf(const LeadTime (&choices)[N], int seconds, int none)
+{
+    for (int i = 0; i < int(N); ++i) {
+        if (choices[i].seconds == seconds)
+            return i;
+    }
+    return none;
+}
+// The label of choice `index`; empty for an index not in the list.
+template<std::size_t N> QString LeadLabelAt(const LeadTime (&choices)[N], int index)
+{
+    return index >= 0 && index < int(N) ? QString::fromUtf16(choices[index].label) : QString();
+}
 
 } // namespace WireFields

@@ -93,9 +93,7 @@ void CDlgLock::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.fillRect(Dlu(9, 81, 137, 21), kBand);
-    painter.setPen(QColor(228, 228, 228));
-    painter.drawPolyline(
-        QPolygon({QPoint(232, 64), QPoint(393, 64), QPoint(393, 210), QPoint(232, 210), QPoint(232, 64)}));
+    PaneLayout::DrawCalendarFrame(painter);
 }
 
 QString CDlgLock::StateText() const

@@ -107,9 +107,7 @@ void CLoginDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(228, 228, 228));
-    painter.drawPolyline(
-        QPolygon({QPoint(232, 64), QPoint(393, 64), QPoint(393, 210), QPoint(232, 210), QPoint(232, 64)}));
+    PaneLayout::DrawCalendarFrame(painter);
 }
 
 void CLoginDlg::SetIdText(const QString &id)

@@ -8,6 +8,7 @@
 #include "skin/orvostatic.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QWidget>
 
 void PaneLayout::Embed(QWidget *pane)
@@ -68,4 +69,11 @@ CFPSMiniCalendarCtrl *PaneLayout::AddMonthCalendar(QWidget *pane, int controlId,
             host.OnCalendarDay(day.year(), day.month(), day.day());
     });
     return calendar;
+}
+
+void PaneLayout::DrawCalendarFrame(QPainter &painter)
+{
+    painter.setPen(QColor(228, 228, 228));
+    painter.drawPolyline(
+        QPolygon({QPoint(232, 64), QPoint(393, 64), QPoint(393, 210), QPoint(232, 210), QPoint(232, 64)}));
 }

@@ -8,6 +8,7 @@ class QColor;
 class LoginHost;
 class QCursor;
 class QLabel;
+class QPainter;
 class QWidget;
 class ServiceSession;
 
@@ -54,4 +55,6 @@ void AddAccountLinks(QWidget *pane, ServiceSession &session, LoginHost &host, co
 
 // The month calendar at the right of the sign-in and lock panes: a clicked day goes to `host`.
 CFPSMiniCalendarCtrl *AddMonthCalendar(QWidget *pane, int controlId, LoginHost &host);
+// The light frame drawn around that calendar.
+void DrawCalendarFrame(QPainter &painter);
 } // namespace PaneLayout

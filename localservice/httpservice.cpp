@@ -1504,10 +1504,11 @@ bool HttpService::HandleAdmin(Context &c)
     }
     const QString what = c.segments.mid(1).join(QLatin1Char('/'));
     const FormData &f = c.form;
-    const auto ok = [&](const QJsonObject &o = {}) {
-        c.Send(200, QJsonDocument(o).toJson(QJsonDocument::Compact), kJson);
+    const auto json = [&](const QJsonDocument &document) {
+        c.Send(200, document.toJson(QJsonDocument::Compact), kJson);
         return true;
     };
+    const auto ok = [&](const QJsonObject &o = {}) { return json(QJsonDocument(o)); };
     const auto bad = [&](const char *message) {
         c.Send(400, message, kText);
         return false;
@@ -1528,15 +1529,13 @@ bool HttpService::HandleAdmin(Context &c)
                                     {QStringLiteral("headers"), headers},
                                     {QStringLiteral("body"), QString::fromLatin1(r.body.toBase64())}});
         }
-        c.Send(200, QJsonDocument(list).toJson(QJsonDocument::Compact), kJson);
-        return true;
+        return json(QJsonDocument(list));
     }
     if (what == QLatin1String("notify/lines") && get) {
         QJsonArray list;
         for (const QByteArray &line : m_admin.NotifyLines())
             list.append(QString::fromLatin1(line));
-        c.Send(200, QJsonDocument(list).toJson(QJsonDocument::Compact), kJson);
-        return true;
+        return json(QJsonDocument(list));
     }
     if (what == QLatin1String("statistics") && get)
         return ok({{QStringLiteral("count"), m_store.StatisticCount(c.query.Value(QStringLiteral("path")))}});

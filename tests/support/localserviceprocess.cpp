@@ -57,6 +57,15 @@ QString Word(const QByteArray &line, const char *key)
     return {};
 }
 
+// Runs the event loop until `reply` is finished (its transfer time-out bounds the wait).
+void WaitFinished(QNetworkReply *reply)
+{
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+}
+
 } // namespace
 
 QByteArray LocalServiceProcess::Request::Header(const QByteArray &name) const
@@ -232,10 +241,7 @@ QByteArray LocalServiceProcess::Admin(const QByteArray &verb, const QString &pat
         body = form.toString(QUrl::FullyEncoded).toUtf8().replace('+', "%2B");
     }
     QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    WaitFinished(reply);
     const QByteArray answer = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError && status == 200;
@@ -366,10 +372,7 @@ QByteArray LocalServiceProcess::SignIn(const QString &account, const QString &pa
     const QByteArray body = "id=" + QUrl::toPercentEncoding(account) +
                             "&pw=" + QUrl::toPercentEncoding(password) + "&url=http%3A%2F%2F%28*%29orvoplan";
     QNetworkReply *reply = manager.post(request, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    WaitFinished(reply);
     QByteArray cookies;
     if (reply->rawHeader("X-OrvoLogin-Error") == "200 OK") {
         const QUrl root(HttpBase() + QStringLiteral("/"));

@@ -13,7 +13,7 @@ runs="${RUNS:-5}"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_BUILD_BENCH=ON -DORVO_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target app_window_bench orvoservice Orvowatch -j "$(nproc)" >/dev/null
+cmake --build "$build" --target app_window_bench orvoservice Orvowatch OrvoPageHost -j "$(nproc)" >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
@@ -43,7 +43,7 @@ http_port=$(tr ' ' '\n' <"$data/ready" | sed -n 's/^http=//p')
 # A program folder whose updater.xml names this run's service, so the version check has its answer.
 export BENCH_PROGRAM_DIR="$data/program"
 mkdir -p "$BENCH_PROGRAM_DIR"
-cp "$bin"/Orvowatch* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
+cp "$bin"/Orvowatch* "$bin"/OrvoPageHost* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
 sed "s|<versionurl>/|<versionurl>http://127.0.0.1:$http_port/|" src/update/updater.xml >"$BENCH_PROGRAM_DIR/updater.xml"
 
 bare=(); prog=()

@@ -88,7 +88,7 @@ bool COrvoSyncApp::InitInstance()
 
     MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, opener,
                         usage,    *connection, *fullScreen, *screenSaver, *power,  {},        {},
-                        {},       {},          {},          {},           nullptr, true};
+                        {},       {},          {},          {},           nullptr, true,      programDir};
     deps.now = [] { return QDateTime::currentDateTime(); };
     deps.loadIdleTime = [programDir] { return LoadIdleTimeSource(programDir); };
     deps.sleep = [](int ms) { QThread::msleep(ms); };

@@ -247,6 +247,8 @@ void COrvoSyncDlg::BuildControls()
 
     m_page = new CExplorer(m_deps.http.Cookies(), this);
     m_page->setObjectName(u"page"_s);
+    if (!m_deps.programDir.isEmpty())
+        m_page->SetProgramDir(m_deps.programDir);
     m_page->HidePage();
     m_bridge = std::make_unique<CNavigationBridge>(*this, m_deps.settings, m_deps.session.Hosts());
     m_page->SetBeforeNavigate([this](const QString &address, bool mainFrame) {

@@ -70,6 +70,8 @@ struct MainWindowDeps
     std::function<void()> publish;
     const ScreenGeometry *screens = nullptr; // the system's when null
     bool showTrayIcon = true;
+    // The program folder the page host module is loaded from; the executable's folder when empty.
+    QString programDir;
 };
 
 // The program's main window: the menu button and date caption, the counter row, the calendar page, the

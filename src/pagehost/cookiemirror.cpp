@@ -1,7 +1,5 @@
 #include "pagehost/cookiemirror.h"
 
-#include "orvokit/cookiestore.h"
-
 #include <QUrl>
 #include <QWebEngineCookieStore>
 
@@ -39,16 +37,14 @@ constexpr int kMaxPending = 256;
 
 } // namespace
 
-CookieMirror::CookieMirror(CookieStore &program, QWebEngineCookieStore *engine, QObject *parent)
+CookieMirror::CookieMirror(Program program, QWebEngineCookieStore *engine, QObject *parent)
     : QObject(parent)
-    , m_program(program)
+    , m_program(std::move(program))
     , m_engine(engine)
 {
-    connect(&m_program, &CookieStore::cookieAdded, this, &CookieMirror::ToEngine);
-    connect(&m_program, &CookieStore::cookieRemoved, this, &CookieMirror::RemoveFromEngine);
     connect(m_engine, &QWebEngineCookieStore::cookieAdded, this, &CookieMirror::FromEngine);
     connect(m_engine, &QWebEngineCookieStore::cookieRemoved, this, &CookieMirror::RemovedInEngine);
-    const QList<QNetworkCookie> cookies = m_program.AllCookies();
+    const QList<QNetworkCookie> cookies = m_program.cookies ? m_program.cookies() : QList<QNetworkCookie>{};
     for (const QNetworkCookie &cookie : cookies)
         ToEngine(cookie);
 }
@@ -88,7 +84,8 @@ void CookieMirror::FromEngine(const QNetworkCookie &cookie)
 {
     if (TakeEcho(m_pendingAdds, cookie))
         return;
-    m_program.Insert(cookie, /*quiet=*/true);
+    if (m_program.insertQuietly)
+        m_program.insertQuietly(cookie);
 }
 
 void CookieMirror::RemovedInEngine(const QNetworkCookie &cookie)
@@ -101,5 +98,6 @@ void CookieMirror::RemovedInEngine(const QNetworkCookie &cookie)
         if (SamePlace(pending, cookie))
             return;
     }
-    m_program.Remove(cookie, /*quiet=*/true);
+    if (m_program.removeQuietly)
+        m_program.removeQuietly(cookie);
 }

@@ -4,7 +4,8 @@
 #include <QNetworkCookie>
 #include <QObject>
 
-class CookieStore;
+#include <functional>
+
 class QWebEngineCookieStore;
 
 // Keeps the program's cookie store and the web engine's in step, both ways. What the program's requests
@@ -15,19 +16,30 @@ class CookieMirror : public QObject
 {
     Q_OBJECT
 public:
-    // Copies every cookie of `program` into `engine`, then follows both.
-    CookieMirror(CookieStore &program, QWebEngineCookieStore *engine, QObject *parent = nullptr);
+    // The program's store as the mirror reaches it: its cookies, and writes that it does not report back.
+    struct Program
+    {
+        std::function<QList<QNetworkCookie>()> cookies;
+        std::function<void(const QNetworkCookie &cookie)> insertQuietly;
+        std::function<void(const QNetworkCookie &cookie)> removeQuietly;
+    };
+
+    // Copies every cookie of `program` into `engine`, then follows the engine; the program's own changes
+    // arrive through ToEngine and RemoveFromEngine.
+    CookieMirror(Program program, QWebEngineCookieStore *engine, QObject *parent = nullptr);
     ~CookieMirror() override;
 
-private:
+    // The program's store set or removed `cookie`.
     void ToEngine(const QNetworkCookie &cookie);
     void RemoveFromEngine(const QNetworkCookie &cookie);
+
+private:
     void FromEngine(const QNetworkCookie &cookie);
     void RemovedInEngine(const QNetworkCookie &cookie);
     // Whether `cookie` is the engine reporting back a change the mirror made itself; consumes the record.
     bool TakeEcho(QList<QNetworkCookie> &pending, const QNetworkCookie &cookie);
 
-    CookieStore &m_program;
+    Program m_program;
     QWebEngineCookieStore *m_engine;
     QList<QNetworkCookie> m_pendingAdds;
     QList<QNetworkCookie> m_pendingRemoves;

@@ -1,52 +1,10 @@
 #include "pagehost/explorer.h"
 
-#include "pagehost/cookiemirror.h"
-#include "pagehost/explorerpage.h"
-#include "pagehost/explorerview.h"
+#include "orvokit/cookiestore.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-
-namespace {
-
-// window.external of every page: a property whose name begins with "cfv" reads "Dmktni" (the service's
-// pages test for the program by it); any other name is unknown. Full-width letters count as their ASCII
-// forms, the comparison is case-sensitive, and a name shorter than three characters never matches.
-const char kExternalObjectScript[] = R"js((function () {
-    function isProgramName(name) {
-        if (typeof name !== 'string' || name.length < 3)
-            return false;
-        var head = '';
-        for (var i = 0; i < 3; ++i) {
-            var c = name.charCodeAt(i);
-            if (c >= 0xFF01 && c <= 0xFF5E)
-                c -= 0xFEE0;
-            head += String.fromCharCode(c);
-        }
-        return head === 'cfv';
-    }
-    var external = new Proxy({}, {
-        get: function (target, name) { return isProgramName(name) ? 'Dmktni' : undefined; },
-        has: function (target, name) { return isProgramName(name); },
-        set: function () { return true; },
-        deleteProperty: function () { return true; },
-        ownKeys: function () { return []; }
-    });
-    try {
-        Object.defineProperty(window, 'external', {
-            get: function () { return external; },
-            set: function () {},
-            configurable: false
-        });
-    } catch (e) {
-    }
-})();)js";
-
-} // namespace
 
 CExplorer::CExplorer(CookieStore &cookies, QWidget *parent)
     : QWidget(parent)
@@ -56,11 +14,21 @@ CExplorer::CExplorer(CookieStore &cookies, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // What the program's own requests set or expire reaches the page while it exists.
+    connect(&m_cookies, &CookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
+        if (m_engine)
+            m_engine->ProgramCookieAdded(cookie);
+    });
+    connect(&m_cookies, &CookieStore::cookieRemoved, this, [this](const QNetworkCookie &cookie) {
+        if (m_engine)
+            m_engine->ProgramCookieRemoved(cookie);
+    });
 }
 
 CExplorer::~CExplorer()
 {
     Release();
+    // The module is never unloaded: the engine keeps process-wide state until the process ends.
 }
 
 void CExplorer::SetBeforeNavigate(BeforeNavigateHandler handler)
@@ -68,79 +36,72 @@ void CExplorer::SetBeforeNavigate(BeforeNavigateHandler handler)
     m_beforeNavigate = std::move(handler);
 }
 
+PageEngine *CExplorer::Engine()
+{
+    if (m_engine)
+        return m_engine.get();
+    if (!m_moduleTried) {
+        m_moduleTried = true;
+        // Only the module of the program folder is taken, by its absolute path, never one found on the
+        // library path.
+        const QString dir = m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir;
+        m_module.setFileName(QDir(QDir(dir).absolutePath()).filePath(PageHostModuleFileName()));
+        if (m_module.load())
+            m_create = reinterpret_cast<CreatePageEngineFn>(m_module.resolve(kCreatePageEngineSymbol));
+        if (!m_create)
+            qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_module.errorString()));
+    }
+    if (!m_create)
+        return nullptr;
+
+    PageEngineHost host;
+    host.beforeNavigate = [this](const QString &address, bool mainFrame) {
+        return m_beforeNavigate && m_beforeNavigate(address, mainFrame);
+    };
+    host.documentComplete = [this](const QString &address) { Q_EMIT DocumentComplete(address); };
+    host.newWindowRequested = [this](const QString &address) { Q_EMIT NewWindowRequested(address); };
+    host.cookies = [this] { return m_cookies.AllCookies(); };
+    host.insertCookieQuietly = [this](const QNetworkCookie &cookie) { m_cookies.Insert(cookie, true); };
+    host.removeCookieQuietly = [this](const QNetworkCookie &cookie) { m_cookies.Remove(cookie, true); };
+    m_engine.reset(m_create(kPageEngineVersion, &host, this));
+    if (!m_engine) {
+        qWarning("The calendar page cannot be shown: %s is of another version",
+                 qUtf8Printable(m_module.fileName()));
+        m_create = nullptr;
+    }
+    return m_engine.get();
+}
+
 QWebEngineProfile *CExplorer::Profile()
 {
-    CreateProfile();
-    return m_profile;
+    PageEngine *engine = Engine();
+    return engine ? engine->Profile() : nullptr;
 }
 
 QWebEnginePage *CExplorer::Page() const
 {
-    return m_page;
+    return m_engine ? m_engine->Page() : nullptr;
 }
 
-void CExplorer::CreateProfile()
+bool CExplorer::HasEngine() const
 {
-    if (m_profile)
-        return;
-    // Off the record: the program's cookie store is the one that is kept; the engine holds a copy.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-
-    QWebEngineScript external;
-    external.setName(QStringLiteral("orvo-external"));
-    external.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    external.setWorldId(QWebEngineScript::MainWorld);
-    external.setRunsOnSubFrames(true);
-    external.setSourceCode(QString::fromLatin1(kExternalObjectScript));
-    m_profile->scripts()->insert(external);
-
-    m_mirror = std::make_unique<CookieMirror>(m_cookies, m_profile->cookieStore());
-}
-
-void CExplorer::CreateEngine()
-{
-    if (m_view)
-        return;
-    CreateProfile();
-    m_page = new ExplorerPage(m_profile, this);
-    m_page->SetNavigationHandler([this](const QUrl &url, bool mainFrame) {
-        return m_beforeNavigate && m_beforeNavigate(url.toString(), mainFrame);
-    });
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        // A navigation the handler cancelled ends as a stopped load: nothing new was shown. Any other load
-        // that ends, stopped or failed (with its error page), completes the document, so the window's
-        // navigation-busy flag never stays up.
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus ||
-            (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && m_page->WasCancelled(info.url())))
-            return;
-        m_hasDocument = true;
-        Q_EMIT DocumentComplete(info.url().toString());
-    });
-    connect(m_page, &ExplorerPage::sameDocumentNavigated, this,
-            [this](const QUrl &url) { Q_EMIT DocumentComplete(url.toString()); });
-    connect(m_page, &ExplorerPage::newWindowAddress, this,
-            [this](const QUrl &url) { Q_EMIT NewWindowRequested(url.toString()); });
-
-    m_view = new ExplorerView(this);
-    m_view->setObjectName(QStringLiteral("explorerView"));
-    m_view->setPage(m_page);
-    layout()->addWidget(m_view);
+    return m_engine && m_engine->View();
 }
 
 void CExplorer::Navigate(const QString &address)
 {
-    CreateEngine();
-    m_page->load(QUrl(address));
+    PageEngine *engine = Engine();
+    if (!engine)
+        return;
+    engine->Navigate(address);
+    QWidget *view = engine->View();
+    if (view && layout()->indexOf(view) < 0)
+        layout()->addWidget(view);
 }
 
 bool CExplorer::RunScript(const QString &script)
 {
-    if (!m_page || !m_hasDocument)
-        return false;
-    m_page->runJavaScript(script);
-    return true;
+    return m_engine && m_engine->RunScript(script);
 }
 
 void CExplorer::HidePage()
@@ -156,14 +117,5 @@ void CExplorer::ShowPage(const QRect &rect)
 
 void CExplorer::Release()
 {
-    m_hasDocument = false;
-    if (m_view) {
-        delete m_view;
-        m_view = nullptr;
-    }
-    delete m_page;
-    m_page = nullptr;
-    m_mirror.reset();
-    delete m_profile;
-    m_profile = nullptr;
+    m_engine.reset();
 }

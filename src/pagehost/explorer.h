@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pagehost/pageengine.h"
+
+#include <QLibrary>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -8,16 +11,12 @@
 #include <memory>
 
 class CookieStore;
-class CookieMirror;
-class ExplorerPage;
-class ExplorerView;
-class QWebEnginePage;
-class QWebEngineProfile;
 
-// The calendar page of the main window (control 1068). The web engine is made on the first Navigate, so
-// no engine process runs while the user is signed out, and Release drops it again. The page has no
-// context menu, never opens dropped files, sees the program's cookie store as its own, and finds the
-// program's external object as `window.external`.
+// The calendar page of the main window (control 1068). The web engine lives in the OrvoPageHost module,
+// loaded from the program folder on the first Navigate, so a signed-out program neither maps the engine's
+// libraries nor runs an engine process; Release drops the engine again (the module stays loaded). The page
+// has no context menu, never opens dropped files, sees the program's cookie store as its own, and finds
+// the program's external object as `window.external`.
 class CExplorer : public QWidget
 {
     Q_OBJECT
@@ -30,9 +29,13 @@ public:
     explicit CExplorer(CookieStore &cookies, QWidget *parent = nullptr);
     ~CExplorer() override;
 
+    // The folder the module is loaded from (an absolute path); the executable's folder unless set.
+    void SetProgramDir(const QString &dir) { m_programDir = dir; }
+
     // BeforeNavigate2: asked for every navigation of the page before it happens.
     void SetBeforeNavigate(BeforeNavigateHandler handler);
 
+    // Without the module (missing, or of another version) the page stays empty; the reason is logged once.
     void Navigate(const QString &address);
     // Runs `script` in the page; false (and nothing run) while no document has been loaded.
     bool RunScript(const QString &script);
@@ -41,12 +44,12 @@ public:
     void HidePage();
     void ShowPage(const QRect &rect);
 
-    bool HasEngine() const { return m_view != nullptr; }
+    bool HasEngine() const;
     // Drops the page and the engine; the next Navigate makes them again.
     void Release();
 
-    // The engine's profile (made on first use): other web views of the program share it, and with it the
-    // sign-in cookies and the external object.
+    // The engine's profile (made on first use; null without the module): other web views of the program
+    // share it, and with it the sign-in cookies and the external object.
     QWebEngineProfile *Profile();
     // The page, null before the first Navigate.
     QWebEnginePage *Page() const;
@@ -59,14 +62,14 @@ Q_SIGNALS:
     void NewWindowRequested(const QString &address);
 
 private:
-    void CreateProfile();
-    void CreateEngine();
+    // The engine, made through the module (loaded on first use); null when it cannot be.
+    PageEngine *Engine();
 
     CookieStore &m_cookies;
     BeforeNavigateHandler m_beforeNavigate;
-    QWebEngineProfile *m_profile = nullptr;
-    ExplorerPage *m_page = nullptr;
-    ExplorerView *m_view = nullptr;
-    std::unique_ptr<CookieMirror> m_mirror;
-    bool m_hasDocument = false;
+    QString m_programDir;
+    QLibrary m_module;
+    bool m_moduleTried = false;
+    CreatePageEngineFn m_create = nullptr;
+    std::unique_ptr<PageEngine> m_engine;
 };

@@ -206,7 +206,7 @@ struct Rig
     {
         MainWindowDeps deps{settings, session,    http,       accounts,    timers,   netTimers, opener,
                             usage,    connection, fullScreen, screenSaver, power,    {},        {},
-                            {},       {},         {},         {},          &screens, showTray};
+                            {},       {},         {},         {},          &screens, showTray,  {}};
         deps.now = [this] { return now; };
         deps.loadIdleTime = [this] {
             auto idle = std::make_unique<FakeIdle>();

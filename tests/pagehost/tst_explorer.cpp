@@ -6,9 +6,13 @@
 #include "support/pagescript.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void noEngineUntilFirstNavigation();
+    void withoutTheModuleThePageStaysEmpty();
+    void moduleRefusesAnotherVersion();
     void externalObject_data();
     void externalObject();
     void linksReachBeforeNavigate_data();
@@ -109,6 +115,42 @@ void TestExplorer::noEngineUntilFirstNavigation()
     QCOMPARE(m_asked, QStringList{QString::fromLatin1(m_server.Base() + "/links")});
     QVERIFY(m_explorer->RunScript(QStringLiteral("document.title = 'ran';")));
     QTRY_COMPARE(m_explorer->Page()->title(), QStringLiteral("ran"));
+}
+
+void TestExplorer::withoutTheModuleThePageStaysEmpty()
+{
+    // A folder without the module: the page is never made, and nothing else is searched for it.
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    m_explorer->SetProgramDir(empty.path());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The calendar page cannot be shown")));
+    QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
+    m_explorer->Navigate(QString::fromLatin1(m_server.Base() + "/links"));
+    m_explorer->Navigate(QString::fromLatin1(m_server.Base() + "/links")); // warned once only
+    QVERIFY(!m_explorer->HasEngine());
+    QVERIFY(!m_explorer->Page());
+    QVERIFY(!m_explorer->Profile());
+    QVERIFY(!m_explorer->RunScript(QStringLiteral("void 0;")));
+    QVERIFY(m_explorer->findChildren<QWidget *>().isEmpty());
+    QVERIFY(!complete.wait(300));
+    QVERIFY(m_asked.isEmpty());
+}
+
+void TestExplorer::moduleRefusesAnotherVersion()
+{
+    QLibrary module(QDir(QStringLiteral(ORVO_PROGRAM_DIR)).filePath(PageHostModuleFileName()));
+    QVERIFY2(module.load(), qPrintable(module.errorString()));
+    auto create = reinterpret_cast<CreatePageEngineFn>(module.resolve(kCreatePageEngineSymbol));
+    QVERIFY(create);
+    PageEngineHost host;
+    QWidget container;
+    QCOMPARE(create(kPageEngineVersion + 1, &host, &container), nullptr);
+    QCOMPARE(create(kPageEngineVersion, nullptr, &container), nullptr);
+    std::unique_ptr<PageEngine> engine(create(kPageEngineVersion, &host, &container));
+    QVERIFY(engine);
+    QVERIFY(!engine->View());
+    QVERIFY(!engine->Page());
 }
 
 void TestExplorer::externalObject_data()

@@ -1,0 +1,6 @@
+#include "pagehost/pageengine.h"
+
+QString PageHostModuleFileName()
+{
+    return QStringLiteral("OrvoPageHost.dll");
+}

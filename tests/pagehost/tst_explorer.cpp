@@ -125,9 +125,11 @@ void TestExplorer::withoutTheModuleThePageStaysEmpty()
     m_explorer->SetProgramDir(empty.path());
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^The calendar page cannot be shown")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^The calendar page cannot be shown")));
     QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
     m_explorer->Navigate(QString::fromLatin1(m_server.Base() + "/links"));
-    m_explorer->Navigate(QString::fromLatin1(m_server.Base() + "/links")); // warned once only
+    // Warned (and looked for) once only.
+    m_explorer->Navigate(QString::fromLatin1(m_server.Base() + "/links"));
     QVERIFY(!m_explorer->HasEngine());
     QVERIFY(!m_explorer->Page());
     QVERIFY(!m_explorer->Profile());

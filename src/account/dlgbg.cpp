@@ -4,7 +4,7 @@
 #include "account/errordlg.h"
 #include "account/logindlg.h"
 #include "account/panelayout.h"
-#include "mainwindow/qttimerdriver.h"
+#include "orvokit/qttimerdriver.h"
 #include "service/servicesession.h"
 
 CDlgBG::CDlgBG(ServiceSession &session, SettingsStore &settings, SavedAccounts &accounts, LoginHost &host,

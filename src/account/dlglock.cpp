@@ -2,7 +2,7 @@
 
 #include "account/loginhost.h"
 #include "account/panelayout.h"
-#include "mainwindow/timerdriver.h"
+#include "orvokit/timerdriver.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/koreanfonts.h"
 #include "service/servicesession.h"

@@ -3,7 +3,7 @@
 #include "account/loginhost.h"
 #include "account/panelayout.h"
 #include "account/savedaccounts.h"
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "service/servicesession.h"
 #include "skin/orvobutton.h"

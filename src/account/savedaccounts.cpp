@@ -1,7 +1,7 @@
 #include "account/savedaccounts.h"
 
 #include "account/passwordprotect.h"
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 
 namespace {
 const QString kUserId = QStringLiteral("UserID");

@@ -3,7 +3,7 @@
 // so the first start of Orvoplan signs in by itself. An existing saved account is never touched.
 
 #include "account/savedaccounts.h"
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "orvokit/platform/autostart.h"
 
 #include <QCoreApplication>

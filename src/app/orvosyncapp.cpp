@@ -1,10 +1,10 @@
 #include "app/orvosyncapp.h"
 
 #include "account/savedaccounts.h"
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "mainwindow/defaultwindowopener.h"
 #include "mainwindow/orvosyncdlg.h"
-#include "mainwindow/qttimerdriver.h"
+#include "orvokit/qttimerdriver.h"
 #include "mainwindow/usagestats.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"

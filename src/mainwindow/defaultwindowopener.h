@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/windowopener.h"
+#include "service/windowopener.h"
 
 // The opener the program starts with: the message dialog and the about box are real; windows that are not
 // part of this build answer with a notice that they are not available yet, so every menu item, key and page

@@ -2,11 +2,11 @@
 
 #include "account/dlgbg.h"
 #include "account/logindlg.h"
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "mainwindow/alarmclock.h"
 #include "mainwindow/datecaption.h"
 #include "mainwindow/mainwindowrules.h"
-#include "mainwindow/timerdriver.h"
+#include "orvokit/timerdriver.h"
 #include "mainwindow/trayicons.h"
 #include "mainwindow/usagestats.h"
 #include "notify/net/deskns.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/loginhost.h"
-#include "mainwindow/windowopener.h"
+#include "service/windowopener.h"
 #include "notify/net/desknshost.h"
 #include "pagehost/bridgehost.h"
 #include "skin/orvodlg.h"

@@ -1,7 +1,7 @@
 #include "pagehost/navigationbridge.h"
 
-#include "app/settingsstore.h"
-#include "mainwindow/windowopener.h"
+#include "service/settingsstore.h"
+#include "service/windowopener.h"
 #include "pagehost/pageaddress.h"
 #include "service/hostroles.h"
 

@@ -1,6 +1,6 @@
 #include "account/passwordprotect.h"
 #include "account/savedaccounts.h"
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "orvokit/platform/autostart.h"
 #include "support/desktopstubs.h"
 

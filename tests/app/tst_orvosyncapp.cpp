@@ -2,7 +2,7 @@
 // the terminate request ends it without a question.
 
 #include "app/orvosyncapp.h"
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/singleinstance.h"

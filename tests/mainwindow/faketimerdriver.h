@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/timerdriver.h"
+#include "orvokit/timerdriver.h"
 
 #include <map>
 #include <vector>

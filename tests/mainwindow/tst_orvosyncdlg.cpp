@@ -7,7 +7,7 @@
 #include "account/errordlg.h"
 #include "account/logindlg.h"
 #include "account/savedaccounts.h"
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "mainwindow/faketimerdriver.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "mainwindow/usagestats.h"

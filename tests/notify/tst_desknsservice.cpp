@@ -1,4 +1,4 @@
-#include "mainwindow/qttimerdriver.h"
+#include "orvokit/qttimerdriver.h"
 #include "notify/net/deskns.h"
 #include "notify/net/desknshost.h"
 #include "orvokit/httpcontext.h"

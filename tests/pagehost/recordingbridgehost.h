@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/windowopener.h"
+#include "service/windowopener.h"
 #include "pagehost/bridgehost.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "recordingbridgehost.h"
 
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "orvokit/platform/autostart.h"
 #include "pagehost/navigationbridge.h"
 #include "service/hostroles.h"

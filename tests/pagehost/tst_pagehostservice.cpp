@@ -3,7 +3,7 @@
 #include "support/localserviceprocess.h"
 #include "support/pagescript.h"
 
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/webbrowser.h"

@@ -1,6 +1,6 @@
 #include "notify/net/basesocket.h"
 
-#include "mainwindow/timerdriver.h"
+#include "orvokit/timerdriver.h"
 
 #include <QHostAddress>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "notify/net/basesocketex.h"
 
-#include "mainwindow/timerdriver.h"
+#include "orvokit/timerdriver.h"
 
 CBaseSocketEx::CBaseSocketEx(TimerDriver &timers, QObject *parent, int fallbackPort)
     : CBaseSocket(timers, parent)

@@ -1,6 +1,6 @@
 #include "notify/net/deskns.h"
 
-#include "mainwindow/timerdriver.h"
+#include "orvokit/timerdriver.h"
 #include "notify/net/desknshost.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/settingsstore.h"
+#include "service/settingsstore.h"
 #include "orvokit/platform/autostart.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "mainwindow/qttimerdriver.h"
+#include "orvokit/qttimerdriver.h"
 
 #include <QTimer>
 

@@ -31,4 +31,9 @@ BENCHMARK_CAPTURE(ReadTitle, date_range,
                   QStringLiteral("2010년 5월 3일 오전 9시 부터 2010년 5월 5일 오후 6시 까지 휴가"))
     ->Unit(benchmark::kMicrosecond);
 
+BENCHMARK_CAPTURE(ReadTitle, time_range, QStringLiteral("다음주 화요일 오후 2시 30분 ~ 4시 반 회의"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadTitle, numeric_range, QStringLiteral("12/24~12/26 휴가"))
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

@@ -106,15 +106,42 @@ QStringView ConnectorWord(int connector, bool endPart)
     }
 }
 
+// Where a word of a phrase may end besides the blank the classic forms need: the end of the title or a
+// range sign written without blanks ("5월 3일~5월 5일", "오늘~모레").
+bool EndsWord(const Cursor &cursor, qsizetype at)
+{
+    const QChar c = cursor.At(at);
+    return c.isNull() || c.isSpace() || c == u'~';
+}
+
+// The connector words that may follow a time without a blank ("3시부터 5시까지 회의").
+bool ConnectorWordAt(const Cursor &cursor, qsizetype at)
+{
+    return cursor.Has(u"부터", at) || cursor.Has(u"까지", at) || cursor.Has(u"에서", at);
+}
+
 struct DateRead
 {
     int year, month, day;
 };
 
+// The first "일" that closes a day number: "일 " as always, else "일~" or "일" at the very end.
+qsizetype DayMark(const Cursor &cursor)
+{
+    const qsizetype classic = cursor.Text().indexOf(u"일 ");
+    if (classic >= 0)
+        return classic;
+    for (qsizetype at = cursor.Text().indexOf(u'일'); at >= 0; at = cursor.Text().indexOf(u'일', at + 1)) {
+        if (cursor.At(at + 1) == u'~' || at + 1 == cursor.Text().size())
+            return at;
+    }
+    return -1;
+}
+
 // "[YYYY년 ][M월 |MM월 ]D일 |DD일 "; the working text is left as it was when this is not a date.
 std::optional<DateRead> ReadCalendarDate(Cursor &cursor, const QDate &today)
 {
-    const qsizetype dayMark = cursor.Text().indexOf(u"일 ");
+    const qsizetype dayMark = DayMark(cursor);
     if (dayMark < 0)
         return std::nullopt;
     const int firstDay =
@@ -158,6 +185,12 @@ std::optional<DateRead> ReadCalendarDate(Cursor &cursor, const QDate &today)
     } else if (work.Has(u"일 ", 1)) {
         date.day = LeadingNumber(work.Mid(0, 1));
         work.Drop(3);
+    } else if (work.At(2) == u'일' && EndsWord(work, 3)) {
+        date.day = LeadingNumber(work.Mid(0, 2));
+        work.Drop(3);
+    } else if (work.At(1) == u'일' && EndsWord(work, 2)) {
+        date.day = LeadingNumber(work.Mid(0, 1));
+        work.Drop(2);
     } else {
         return std::nullopt;
     }
@@ -168,36 +201,119 @@ std::optional<DateRead> ReadCalendarDate(Cursor &cursor, const QDate &today)
     return date;
 }
 
+// "2010-05-20", "2010.5.20", "2010/5/20", "12/25", "5.20": digits and one kind of separator, closed like
+// a word. The short form takes the current year, as "5월 20일 " does.
+std::optional<DateRead> ReadNumericDate(Cursor &cursor, const QDate &today)
+{
+    auto digits = [&](qsizetype at) {
+        qsizetype n = 0;
+        while (cursor.At(at + n).isDigit() && cursor.At(at + n).unicode() < 128)
+            ++n;
+        return n;
+    };
+    const qsizetype first = digits(0);
+    if (first == 0)
+        return std::nullopt;
+    const QChar sep = cursor.At(first);
+    if (sep != u'-' && sep != u'/' && sep != u'.')
+        return std::nullopt;
+    const qsizetype second = digits(first + 1);
+    if (second < 1 || second > 2)
+        return std::nullopt;
+    const int a = LeadingNumber(cursor.Mid(0, first));
+    const int b = LeadingNumber(cursor.Mid(first + 1, second));
+
+    DateRead date{today.year(), 0, 0};
+    qsizetype length = 0;
+    if (first == 4 && cursor.At(first + 1 + second) == sep) {
+        const qsizetype third = digits(first + second + 2);
+        if (third < 1 || third > 2)
+            return std::nullopt;
+        date = {a, b, LeadingNumber(cursor.Mid(first + second + 2, third))};
+        length = first + second + 2 + third;
+        if (date.year < 1601 || date.year > 4900)
+            return std::nullopt;
+    } else if (first <= 2 && sep != u'-') {
+        date.month = a;
+        date.day = b;
+        length = first + 1 + second;
+    } else {
+        return std::nullopt;
+    }
+    if (!EndsWord(cursor, length) || !QDate::isValid(date.year, date.month, date.day))
+        return std::nullopt;
+    cursor.Drop(length);
+    return date;
+}
+
 std::optional<int> ReadRelativeDay(Cursor &cursor)
 {
     static const struct
     {
         const char16_t *word;
         int offset;
-    } kWords[] = {{u"어제 ", -1}, {u"오늘 ", 0}, {u"내일 ", 1}, {u"모레 ", 2}, {u"글피 ", 3}};
+    } kWords[] = {{u"어제", -1}, {u"오늘", 0}, {u"내일", 1}, {u"낼", 1}, {u"모레", 2}, {u"글피", 3}};
     for (const auto &w : kWords) {
-        if (cursor.StartsWith(QStringView(w.word))) {
-            cursor.Drop(3);
+        const QStringView word(w.word);
+        if (!cursor.StartsWith(word))
+            continue;
+        if (cursor.At(word.size()) == u' ') {
+            cursor.Drop(word.size() + 1);
+            return w.offset;
+        }
+        if (cursor.At(word.size()) == u'~') {
+            cursor.Drop(word.size());
             return w.offset;
         }
     }
     return std::nullopt;
 }
 
-std::optional<int> ReadWeekday(Cursor &cursor)
+struct WeekdayRead
 {
-    static const char16_t *const kWords[] = {u"일요일 ", u"월요일 ", u"화요일 ", u"수요일 ",
-                                             u"목요일 ", u"금요일 ", u"토요일 "};
-    for (int i = 0; i < 7; ++i) {
-        if (cursor.StartsWith(QStringView(kWords[i]))) {
-            cursor.Drop(4);
-            return i + 1;
+    int weekday; // 1 = Sunday … 7 = Saturday
+    int weeks;   // weeks added to the base's week
+};
+
+// "금요일 ", or with a week word before it: "다음주 화요일 ", "다음 주 월요일 ", "이번주 금요일 ",
+// "지난주 목요일 ". A week word without a weekday after it reads nothing.
+std::optional<WeekdayRead> ReadWeekday(Cursor &cursor)
+{
+    static const struct
+    {
+        const char16_t *word;
+        int weeks;
+    } kWeeks[] = {{u"다음주 ", 1},  {u"다음 주 ", 1}, {u"이번주 ", 0},
+                  {u"이번 주 ", 0}, {u"지난주 ", -1}, {u"지난 주 ", -1}};
+    static const char16_t *const kDays[] = {u"일요일", u"월요일", u"화요일", u"수요일",
+                                            u"목요일", u"금요일", u"토요일"};
+
+    Cursor work = cursor;
+    int weeks = 0;
+    for (const auto &w : kWeeks) {
+        if (work.StartsWith(QStringView(w.word))) {
+            work.Drop(QStringView(w.word).size());
+            work.TrimLeft();
+            weeks = w.weeks;
+            break;
         }
+    }
+    for (int i = 0; i < 7; ++i) {
+        if (!work.StartsWith(QStringView(kDays[i])))
+            continue;
+        if (work.At(3) == u' ')
+            work.Drop(4);
+        else if (work.At(3) == u'~')
+            work.Drop(3);
+        else
+            return std::nullopt;
+        cursor = work;
+        return WeekdayRead{i + 1, weeks};
     }
     return std::nullopt;
 }
 
-enum class Half { None, Morning, Afternoon };
+enum class Half { None, Morning, Afternoon, Night };
 
 struct TimeRead
 {
@@ -205,11 +321,37 @@ struct TimeRead
     int minute;
 };
 
-// "[오전|오후 ]H시 [M분 ]" and the forms "H시", "H:" with an optional bare minute before a blank. The
-// working text is left as it was when no hour reads.
-std::optional<TimeRead> ReadTime(Cursor &cursor, bool endPart, int startHour)
+// Words of the day that stand for a time by themselves.
+std::optional<TimeRead> ReadTimeWord(Cursor &work, bool endPart)
 {
+    auto closes = [&](qsizetype at) { return EndsWord(work, at) || ConnectorWordAt(work, at); };
+    if (work.StartsWith(u"정오") && closes(2)) {
+        work.Drop(2);
+        return TimeRead{12, 0};
+    }
+    // Midnight ends a period; as a start it would be the all-day "24시", which nobody means by it.
+    if (endPart && work.StartsWith(u"자정") && closes(2)) {
+        work.Drop(2);
+        return TimeRead{24, 0};
+    }
+    return std::nullopt;
+}
+
+// "[오전|오후 ]H시 [M분 ]" and the forms "H시", "H:" with an optional bare minute before a blank; beyond
+// those, "아침/새벽/낮/저녁/밤 H시", "H시 반", "정오" and, for an end, "자정". The blanks before the phrase
+// are trimmed in any case; the rest of the working text is left as it was when no hour reads.
+//
+// For an end on the start's day (`sameDay`) written without a half of day that would come before the
+// start, the end is taken in the afternoon ("11시~1시" ends at 13:00).
+std::optional<TimeRead> ReadTime(Cursor &cursor, bool endPart, int startHour, int startMinute, bool sameDay)
+{
+    cursor.TrimLeft();
     Cursor work = cursor;
+    if (const auto word = ReadTimeWord(work, endPart)) {
+        cursor = work;
+        return word;
+    }
+
     Half half = Half::None;
     if (work.StartsWith(u"오전") || work.StartsWith(u"오후")) {
         const int one = LeadingNumber(work.Mid(2, 1));
@@ -217,6 +359,27 @@ std::optional<TimeRead> ReadTime(Cursor &cursor, bool endPart, int startHour)
         if ((one >= 1 && one <= 23) || (two >= 1 && two <= 23)) {
             half = work.StartsWith(u"오전") ? Half::Morning : Half::Afternoon;
             work.Drop(2);
+        }
+    } else {
+        static const struct
+        {
+            const char16_t *word;
+            Half half;
+        } kHalves[] = {{u"아침", Half::Morning},
+                       {u"새벽", Half::Morning},
+                       {u"낮", Half::Afternoon},
+                       {u"저녁", Half::Afternoon},
+                       {u"밤", Half::Night}};
+        for (const auto &h : kHalves) {
+            const QStringView word(h.word);
+            if (!work.StartsWith(word))
+                continue;
+            const qsizetype digit = work.At(word.size()) == u' ' ? word.size() + 1 : word.size();
+            if (work.At(digit).isDigit() && work.At(digit) != u'0') {
+                half = h.half;
+                work.Drop(word.size());
+            }
+            break;
         }
     }
 
@@ -248,6 +411,8 @@ std::optional<TimeRead> ReadTime(Cursor &cursor, bool endPart, int startHour)
 
     if (half == Half::Afternoon)
         hour = hour == 12 ? 12 : hour + 12;
+    else if (half == Half::Night)
+        hour = hour <= 12 ? hour + 12 : hour; // "밤 12시" is midnight: 24, as "24시"
     else if (endPart && startHour >= 12)
         hour += 12;
 
@@ -267,7 +432,14 @@ std::optional<TimeRead> ReadTime(Cursor &cursor, bool endPart, int startHour)
     } else if (work.At(2) == u' ' && AllDigits(work.Mid(0, 2))) {
         minute = LeadingNumber(work.Mid(0, 2));
         work.Drop(3);
+    } else if (work.StartsWith(u"반") && (EndsWord(work, 1) || ConnectorWordAt(work, 1))) {
+        minute = 30;
+        work.Drop(1);
     }
+
+    if (endPart && sameDay && half == Half::None && hour < 12 &&
+        hour * 60 + minute <= startHour * 60 + startMinute)
+        hour += 12;
 
     cursor = work;
     return TimeRead{hour, minute};
@@ -298,37 +470,48 @@ bool QuickEntryReader::Read(QuickEntryFields &fields)
         int &value = end ? m_state.endValue : m_state.startValue;
         cursor.TrimLeft();
 
-        bool matched = false;
-        if (const auto date = ReadCalendarDate(cursor, m_today)) {
+        bool matched = true;
+        if (auto date = ReadCalendarDate(cursor, m_today);
+            date || (date = ReadNumericDate(cursor, m_today))) {
             kind = QuickEntryState::CalendarDate;
             (end ? m_state.endYear : m_state.startYear) = date->year;
             (end ? m_state.endMonth : m_state.startMonth) = date->month;
             (end ? m_state.endDay : m_state.startDay) = date->day;
-            matched = true;
         } else if (const auto offset = ReadRelativeDay(cursor)) {
             kind = QuickEntryState::RelativeDay;
             value = *offset;
-            matched = true;
         } else if (const auto weekday = ReadWeekday(cursor)) {
             kind = QuickEntryState::Weekday;
-            value = *weekday;
-            matched = true;
+            value = weekday->weekday;
+            (end ? m_state.endWeeks : m_state.startWeeks) = weekday->weeks;
         } else {
             kind = QuickEntryState::Nothing;
+            matched = false;
         }
 
-        const auto time = ReadTime(cursor, end, m_state.startHour);
+        const bool sameDay = end && !matched;
+        const auto time = ReadTime(cursor, end, m_state.startHour, m_state.startMinute, sameDay);
         if (time) {
             (end ? m_state.endHour : m_state.startHour) = time->hour;
             (end ? m_state.endMinute : m_state.startMinute) = time->minute;
         }
-        // A part that begins with a time ends the phrase there: what follows is the title, connector or not.
-        if (!matched || m_state.connector == -1)
+        if (!matched && !time)
+            break;
+
+        cursor.TrimLeft();
+        // A range sign right after the start ("3시~5시", "5월 3일~5월 5일") makes a range of its own.
+        if (!end && cursor.StartsWith(u"~")) {
+            cursor.Drop(1);
+            if (!m_state.HasRange())
+                m_state.connector = 50;
+            ++part;
+            continue;
+        }
+        if (m_state.connector == -1)
             break;
 
         // The connector is dropped only where it stands: found elsewhere in the title ("내일 회의 - 준비"),
         // cutting its length off the front would eat the user's words.
-        cursor.TrimLeft();
         const QStringView word = ConnectorWord(m_state.connector, end);
         if (!word.isEmpty()) {
             if (!cursor.StartsWith(word))
@@ -349,7 +532,8 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
     const auto boxDate = DateTexts::ReadValidDate(fields.startDate);
     const QDate base = boxDate.value_or(m_today);
 
-    auto dateOf = [&](int kind, int year, int month, int day, int value) -> std::optional<QString> {
+    auto dateOf = [&](int kind, int year, int month, int day, int value,
+                      int weeks) -> std::optional<QString> {
         switch (kind) {
         case QuickEntryState::CalendarDate:
             // As read: a month or day the editor refuses (0, 31 February) is reported by its own check.
@@ -357,7 +541,7 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
         case QuickEntryState::RelativeDay:
             return DateTexts::FormatDate(base.addDays(value));
         case QuickEntryState::Weekday:
-            return DateTexts::FormatDate(base.addDays(value - SundayBasedWeekday(base)));
+            return DateTexts::FormatDate(base.addDays(value - SundayBasedWeekday(base) + 7 * weeks));
         default:
             return std::nullopt;
         }
@@ -369,11 +553,12 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
         DateTexts::ApplyStartDateRule(dates, m_today);
     };
 
-    if (const auto start = dateOf(s.startKind, s.startYear, s.startMonth, s.startDay, s.startValue))
+    if (const auto start =
+            dateOf(s.startKind, s.startYear, s.startMonth, s.startDay, s.startValue, s.startWeeks))
         writeStart(*start);
     else if (boxDate)
         writeStart(DateTexts::FormatDate(base));
-    if (const auto end = dateOf(s.endKind, s.endYear, s.endMonth, s.endDay, s.endValue))
+    if (const auto end = dateOf(s.endKind, s.endYear, s.endMonth, s.endDay, s.endValue, s.endWeeks))
         dates.end = *end;
 
     int endHour = s.endHour;
@@ -417,6 +602,12 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
             fields.endAfternoon = false;
             fields.endTime = DateTexts::FormatTime(12, 0);
             fields.endTimeSet = true;
+        } else if (endHour <= 0 && !allDayCase && s.startHour >= 12) {
+            // A range whose end was not read ("오후 3시 회의 - 준비"): an hour after the start on the clock.
+            // Counting from the start as shown would put the end of an afternoon start in the morning,
+            // before the start.
+            endHour = s.startHour + 1;
+            endMinute = s.startMinute;
         } else if (endHour <= 0 && !allDayCase) {
             // No end read: one hour after the start as shown, with the start's minute.
             int shownEnd = hour + 1;
@@ -427,7 +618,15 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
             fields.endTimeSet = true;
         }
     }
-    if (endHour > 0 && !allDayCase && !endAtMidnight) {
+    if (endHour >= 24 && !allDayCase && !endAtMidnight) {
+        // Midnight and what follows it ("자정", "밤 12시", "24시" as an end) lie on the next day.
+        const QString &endDay = s.endKind > 0 ? dates.end : dates.start;
+        dates.end = DateTexts::FormatDate(DateTexts::ReadValidDate(endDay).value_or(base).addDays(1));
+        endHour -= 24;
+        fields.endAfternoon = false;
+        fields.endTime = DateTexts::FormatTime(endHour == 0 ? 12 : endHour, endMinute);
+        fields.endTimeSet = true;
+    } else if (endHour > 0 && !allDayCase && !endAtMidnight) {
         fields.endAfternoon = endHour >= 12;
         if (endHour > 12)
             endHour -= 12;

@@ -38,8 +38,10 @@ struct QuickEntryState
     int endYear = 0, endMonth = 0, endDay = 0;
     int startValue = 0; // day offset (relative day) or weekday 1 = Sunday … 7 = Saturday
     int endValue = 0;
+    int startWeeks = 0; // weeks added to a weekday ("다음주 화요일 " +1, "지난주 " -1)
+    int endWeeks = 0;
     int startHour = 0, startMinute = 0; // hour 0: no time read
-    int endHour = 0, endMinute = 0;
+    int endHour = 0, endMinute = 0;     // an end hour of 24 or more lies on the next day ("자정")
 
     bool HasRange() const { return connector == 1 || connector == 8 || connector == 50 || connector == 100; }
 };

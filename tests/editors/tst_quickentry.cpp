@@ -31,13 +31,15 @@ private:
 private Q_SLOTS:
     void readsPhrase_data();
     void readsPhrase();
+    void readsEverydayPhrase_data();
+    void readsEverydayPhrase() { readsPhrase(); }
     void keepsDateBoxThatDoesNotRead();
     void midnightTicksAllDay();
     void boundsAtEveryCut_data();
     void boundsAtEveryCut();
 };
 
-void TestQuickEntry::readsPhrase_data()
+static void AddPhraseColumns()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("startDate");
@@ -48,7 +50,11 @@ void TestQuickEntry::readsPhrase_data()
     QTest::addColumn<QString>("endTime");
     QTest::addColumn<bool>("allDay");
     QTest::addColumn<QString>("rest");
+}
 
+void TestQuickEntry::readsPhrase_data()
+{
+    AddPhraseColumns();
     const QString s9 = QStringLiteral("09시 00분"), e10 = QStringLiteral("10시 00분");
 
     QTest::newRow("tomorrow at 3") << u"내일 3시 회의"_s << Day("2010-05-13") << false << u"03시 00분"_s
@@ -122,6 +128,69 @@ void TestQuickEntry::readsPhrase_data()
     QTest::newRow("weekday word needs its blank")
         << u"금요일회식"_s << Day("2010-05-12") << false << s9 << Day("2010-05-12") << false << e10 << true
         << u"금요일회식"_s;
+}
+
+// Phrases Korean users write beyond the classic forms: week words, words of the day, half hours, ranges of
+// times only, numeric dates and ranges written without blanks.
+void TestQuickEntry::readsEverydayPhrase_data()
+{
+    AddPhraseColumns();
+    const QString s9 = QStringLiteral("09시 00분"), e10 = QStringLiteral("10시 00분");
+    const QString today = Day("2010-05-12");
+    auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+
+    row("two blanks before the half of day")
+        << u"내일  오후 3시 회의"_s << Day("2010-05-13") << true << u"03시 00분"_s << Day("2010-05-13")
+        << true << u"04시 00분"_s << false << u"회의"_s;
+    row("next week's tuesday") << u"다음주 화요일 회의"_s << Day("2010-05-18") << false << s9
+                               << Day("2010-05-18") << false << e10 << true << u"회의"_s;
+    row("this week's friday") << u"이번주 금요일 회식"_s << Day("2010-05-14") << false << s9
+                              << Day("2010-05-14") << false << e10 << true << u"회식"_s;
+    row("next week written apart") << u"다음 주 월요일 출장"_s << Day("2010-05-17") << false << s9
+                                   << Day("2010-05-17") << false << e10 << true << u"출장"_s;
+    row("week word without a weekday")
+        << u"다음주 회의"_s << today << false << s9 << today << false << e10 << true << u"다음주 회의"_s;
+    row("낼 for tomorrow") << u"낼 3시 회의"_s << Day("2010-05-13") << false << u"03시 00분"_s
+                           << Day("2010-05-13") << false << u"04시 00분"_s << false << u"회의"_s;
+    row("noon") << u"정오 점심"_s << today << true << u"12시 00분"_s << today << true << u"01시 00분"_s
+                << false << u"점심"_s;
+    row("evening") << u"내일 저녁 7시 회식"_s << Day("2010-05-13") << true << u"07시 00분"_s
+                   << Day("2010-05-13") << true << u"08시 00분"_s << false << u"회식"_s;
+    row("morning") << u"아침 8시 조깅"_s << today << false << u"08시 00분"_s << today << false
+                   << u"09시 00분"_s << false << u"조깅"_s;
+    row("night ends at midnight") << u"밤 11시 마감"_s << today << true << u"11시 00분"_s << Day("2010-05-13")
+                                  << false << u"12시 00분"_s << false << u"마감"_s;
+    row("half past") << u"3시 반 회의"_s << today << false << u"03시 30분"_s << today << false
+                     << u"04시 30분"_s << false << u"회의"_s;
+    row("midnight alone is no start")
+        << u"자정 출발"_s << today << false << s9 << today << false << e10 << true << u"자정 출발"_s;
+    row("times with 부터 까지") << u"3시부터 5시까지 회의"_s << today << false << u"03시 00분"_s << today
+                                << false << u"05시 00분"_s << false << u"회의"_s;
+    row("half past with 부터") << u"3시 반부터 5시까지 회의"_s << today << false << u"03시 30분"_s << today
+                               << false << u"05시 00분"_s << false << u"회의"_s;
+    row("times with ~ and no blanks") << u"3시~5시 회의"_s << today << false << u"03시 00분"_s << today
+                                      << false << u"05시 00분"_s << false << u"회의"_s;
+    row("end takes the afternoon") << u"오후 2시 30분 ~ 4시 회의"_s << today << true << u"02시 30분"_s
+                                   << today << true << u"04시 00분"_s << false << u"회의"_s;
+    row("end before the start moves past noon") << u"11시~1시 점심"_s << today << false << u"11시 00분"_s
+                                                << today << true << u"01시 00분"_s << false << u"점심"_s;
+    row("until midnight") << u"오후 10시 ~ 자정 파티"_s << today << true << u"10시 00분"_s
+                          << Day("2010-05-13") << false << u"12시 00분"_s << false << u"파티"_s;
+    row("month/day") << u"12/25 성탄 예배"_s << Day("2010-12-25") << false << s9 << Day("2010-12-25") << false
+                     << e10 << true << u"성탄 예배"_s;
+    row("ISO date") << u"2010-05-20 세미나"_s << Day("2010-05-20") << false << s9 << Day("2010-05-20")
+                    << false << e10 << true << u"세미나"_s;
+    row("month.day") << u"5.20 회식"_s << Day("2010-05-20") << false << s9 << Day("2010-05-20") << false
+                     << e10 << true << u"회식"_s;
+    row("impossible numeric date") << u"13/45 메모"_s << today << false << s9 << today << false << e10 << true
+                                   << u"13/45 메모"_s;
+    row("numeric date range") << u"5/3~5/5 연휴"_s << Day("2010-05-03") << false << s9 << Day("2010-05-05")
+                              << false << e10 << true << u"연휴"_s;
+    row("date range without blanks") << u"5월 3일~5월 5일 휴가"_s << Day("2010-05-03") << false << s9
+                                     << Day("2010-05-05") << false << e10 << true << u"휴가"_s;
+    row("time first with a dash in the title")
+        << u"오후 3시 회의 - 준비"_s << today << true << u"03시 00분"_s << today << true << u"04시 00분"_s
+        << false << u"회의 - 준비"_s;
 }
 
 void TestQuickEntry::readsPhrase()

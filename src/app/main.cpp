@@ -1,4 +1,5 @@
 #include "app/orvosyncapp.h"
+#include "orvokit/platform/sessionbus.h"
 #include "orvokit/widgets/koreanfonts.h"
 #include "pagehost/webengineprocess.h"
 
@@ -6,7 +7,9 @@
 
 int main(int argc, char *argv[])
 {
-    // Before the application object: the web engine reads its flags when it starts.
+    // Before the application object: the web engine reads its flags when it starts, and the platform
+    // plugin may open the session bus.
+    PreventSessionBusAutolaunch();
     PrepareWebEngineProcess();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -74,16 +74,14 @@ QByteArray ServiceSession::MakeLoginPostData(const QString &cookieString, const 
     return form;
 }
 
-void ServiceSession::NavigateLoggedIn(const QString &address)
+bool ServiceSession::NavigateLoggedIn(const QString &address)
 {
-    if (!m_signedIn) {
-        m_browser.LaunchBrowser(address);
-        return;
-    }
+    if (!m_signedIn)
+        return m_browser.LaunchBrowser(address);
     // The sign-in page posts the login cookies to the portal, which signs the browser in and forwards it to
     // the address in the same window.
-    m_browser.LaunchBrowserPost(m_hosts.Url(HostRole::LoginHost, kBrowserSignInPath),
-                                MakeLoginPostData(m_cookieString, address));
+    return m_browser.LaunchBrowserPost(m_hosts.Url(HostRole::LoginHost, kBrowserSignInPath),
+                                       MakeLoginPostData(m_cookieString, address));
 }
 
 void ServiceSession::RefreshCookieString()

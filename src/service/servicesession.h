@@ -30,8 +30,9 @@ public:
     bool Login(const QByteArray &id, const QByteArray &password, bool secure);
     // Body that signs a web browser in and forwards it to `target`.
     QByteArray MakeLoginPostData(const QString &cookieString, const QString &target) const;
-    // Opens a service page in the user's browser, signed in when the session is.
-    void NavigateLoggedIn(const QString &address);
+    // Opens a service page in the user's browser, signed in when the session is. False when no browser
+    // could be started: the caller tells the user.
+    bool NavigateLoggedIn(const QString &address);
 
     bool IsSignedIn() const { return m_signedIn; }
     void SetSignedIn(bool signedIn) { m_signedIn = signedIn; }

@@ -5,6 +5,7 @@
 #include "mainwindow/faketimerdriver.h"
 #include "mainwindow/sessioncontroller.h"
 #include "mainwindow/usagestats.h"
+#include "notify/net/deskns.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
@@ -525,7 +526,9 @@ void TestSessionController::suspendSignsOutAndResumeSignsIn()
 {
     Rig rig;
     rig.SignIn();
+    rig.netTimers.Start(CDeskNS::kReconnectTimer, 6000);
     rig.controller->OnPowerEvent(PowerEvent::Suspend);
+    QVERIFY(!rig.netTimers.IsActive(CDeskNS::kReconnectTimer)); // signed off, no reconnect left
     QVERIFY(!rig.controller->IsLoggedIn());
     QVERIFY(rig.controller->IsSuspended());
     QVERIFY(!rig.timers.IsActive(C::kReloginTimer));
@@ -627,7 +630,10 @@ void TestSessionController::agreedUpdateSignsOffAndCloses()
         "/calmini_version.xml",
         TestHttpServer::Reply{200, "text/xml", {}, "<calmini><version>9.9</version></calmini>", false});
     rig.updateAnswer = 2;
+    // A reconnect still pending must not announce the user after the program is gone.
+    rig.netTimers.Start(CDeskNS::kReconnectTimer, 6000);
     rig.controller->VersionCheck();
+    QVERIFY(!rig.netTimers.IsActive(CDeskNS::kReconnectTimer));
     QCOMPARE(rig.settings.ReadText(SettingIndex::Version), u"9.9"_s);
     QCOMPARE(rig.usage.usageTimes.size(), 1);
     QVERIFY(rig.view.calls.contains(u"saveposition"_s));

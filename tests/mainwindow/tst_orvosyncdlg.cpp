@@ -840,6 +840,12 @@ void TestOrvoSyncDlg::lockByCommandAndUnlockWithExactPassword()
     QCOMPARE(w.size(), COrvoSyncDlg::kSignedOutSize);
     QVERIFY(!rig->MenuEnabled(COrvoSyncDlg::ID_LOCK));
     QVERIFY(!rig->timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
+    // The menu, opened while locked, offers nothing that needs the calendar.
+    w.OnMenuButton();
+    for (int id : {COrvoSyncDlg::ID_NEWTODO, COrvoSyncDlg::ID_NEWEVENT, COrvoSyncDlg::ID_OUTLOOKSYNC,
+                   COrvoSyncDlg::ID_MINIMODE})
+        QVERIFY2(!rig->MenuEnabled(id), qPrintable(rig->MenuText(id)));
+    w.PopupMenu()->hide();
     CDlgLock *lock = w.BackgroundPane()->LockPane();
     QVERIFY(lock && lock->isVisible());
     Grab(&w, u"locked"_s);

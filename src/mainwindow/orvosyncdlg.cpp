@@ -2,6 +2,8 @@
 
 #include "account/dlgbg.h"
 #include "account/logindlg.h"
+#include "mainwindow/mainmenu.h"
+#include "mainwindow/maintray.h"
 #include "mainwindow/mainwindowrules.h"
 #include "mainwindow/trayicons.h"
 #include "mainwindow/usagestats.h"
@@ -61,42 +63,6 @@ const QString kExitQuestion = u"Orvoplan를 종료하시겠습니까?"_s;
 constexpr int kCounterY = 30;
 constexpr int kMailLabelY = 30;
 constexpr int kMailCountY = 28;
-constexpr int kReloginAfterFailureMs = 10000;
-constexpr int kReloginRetryMs = 2000;
-constexpr int kReloginAfterResumeMs = 100;
-constexpr int kMaxReloginRetries = 4;
-constexpr int kKeepAliveAttempts = 6;
-
-struct MenuItem
-{
-    int id;
-    const char16_t *text;
-    int image; // index in the menu's image list, -1 none
-};
-
-// Menu 149 in order; id 0 is a separator.
-const MenuItem kMenuItems[] = {
-    {COrvoSyncDlg::ID_LOGOUT, u"로그 아웃", 0},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_TOPMOST, u"항상 위 (&A)", -1},
-    {COrvoSyncDlg::ID_OPTIONS, u"환경설정 (&C)", 1},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_OUTLOOKSYNC, u"아웃룩 싱크 (&O)", 2},
-    {COrvoSyncDlg::ID_MINIMODE, u"미니모드 (&M)", -1},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_WEBCALENDAR, u"웹 Orvo캘린더 (&W)", 3},
-    {COrvoSyncDlg::ID_NEWEVENT, u"일정등록하기 (&Q)", -1},
-    {COrvoSyncDlg::ID_NEWTODO, u"할일등록하기 (&T)", -1},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_BLOG, u"캘린더 공식블로그 (&B)", -1},
-    {COrvoSyncDlg::ID_HELP, u"도움말/문의 (&Z)", 4},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_ABOUT, u"프로그램 정보 (&F)", 5},
-    {COrvoSyncDlg::ID_LOCK, u"캘린더 잠그기 (&L)", -1},
-    {COrvoSyncDlg::ID_HIDESHOW, u"프로그램 숨기기 (&H)", -1},
-    {COrvoSyncDlg::ID_EXIT, u"프로그램 종료 (&X)", -1},
-};
-
 QString CounterText(Counter counter)
 {
     return CNavigationBridge::CounterLabelText(counter);
@@ -121,7 +87,7 @@ COrvoSyncDlg::~COrvoSyncDlg()
     // The destroy handler: the tray icon goes first, then the power notification.
     m_deps.timers.SetHandler({});
     if (m_tray)
-        m_tray->hide();
+        m_tray->Hide();
     m_deps.power.UnregisterNotification();
     if (m_page) {
         m_page->SetBeforeNavigate({});
@@ -310,31 +276,10 @@ QString COrvoSyncDlg::ToolTipText(int id) const
 
 void COrvoSyncDlg::BuildMenu()
 {
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(u"popupMenu"_s);
-    QList<QImage> strips;
-    for (int id : {151, 153, 154, 254, 152, 150})
-        strips << CDrawHelper::LoadBitmapById(id, QSize(15, 15));
-    const QList<QImage> images = CMenuXP::ImageList(strips, 15);
-    for (const MenuItem &item : kMenuItems) {
-        if (item.id == 0) {
-            m_menu->addSeparator();
-            continue;
-        }
-        QAction *action = m_menu->addAction(QString::fromUtf16(item.text));
-        action->setData(item.id);
-        action->setObjectName(u"menu%1"_s.arg(item.id));
-        if (item.id == ID_TOPMOST)
-            action->setCheckable(true);
-        if (item.image >= 0)
-            CMenuXP::SetMenuItemImage(action, images, item.image);
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] {
-            OnCommand(id);
-            m_menuFromButton = false;
-        });
-    }
-    CMenuXP::SetXPLookNFeel(m_menu);
+    m_menu = MainMenu::Build(this, [this](int id) {
+        OnCommand(id);
+        m_menuFromButton = false;
+    });
     for (int id : {int(ID_LOGOUT), int(ID_LOCK), int(ID_NEWTODO), int(ID_NEWEVENT)})
         SetMenuEnabled(id, false);
 }
@@ -357,25 +302,25 @@ void COrvoSyncDlg::SetMenuEnabled(int id, bool enabled)
 
 void COrvoSyncDlg::BuildTray()
 {
-    m_tray = new QSystemTrayIcon(this);
-    m_tray->setObjectName(u"trayIcon"_s);
-    m_tray->setToolTip(u"Orvo 캘린더"_s);
-    SetTrayIcon(kIconSignedOut);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            OnTrayLeftClick();
-        else if (reason == QSystemTrayIcon::Context)
-            OnTrayRightClick(QCursor::pos());
-    });
-    if (m_deps.showTrayIcon && QSystemTrayIcon::isSystemTrayAvailable())
-        m_tray->show();
+    m_tray = new MainTray(m_deps.timers, kTrayAnimationTimer, kIconSignedOut, this);
+    connect(m_tray, &MainTray::leftClicked, this, &COrvoSyncDlg::OnTrayLeftClick);
+    connect(m_tray, &MainTray::rightClicked, this, &COrvoSyncDlg::OnTrayRightClick);
+    m_tray->Show(m_deps.showTrayIcon);
 }
 
 void COrvoSyncDlg::SetTrayIcon(int id)
 {
-    m_trayIconId = id;
-    if (m_tray)
-        m_tray->setIcon(QIcon(QPixmap::fromImage(TrayIcons::Image(id))));
+    m_tray->SetIcon(id);
+}
+
+QSystemTrayIcon *COrvoSyncDlg::TrayIcon() const
+{
+    return m_tray ? m_tray->Icon() : nullptr;
+}
+
+int COrvoSyncDlg::TrayIconId() const
+{
+    return m_tray ? m_tray->IconId() : int(kIconSignedOut);
 }
 
 void COrvoSyncDlg::ApplyTaskBarPresence()
@@ -623,20 +568,12 @@ void COrvoSyncDlg::OpenSyncPrompt()
 
 void COrvoSyncDlg::StartTrayAnimation()
 {
-    m_trayAnimation = 0;
-    SetTrayIcon(kTrayFrames[0]);
-    m_deps.timers.Start(kTrayAnimationTimer, 200);
+    m_tray->StartAnimation();
 }
 
 void COrvoSyncDlg::StopTrayAnimation()
 {
-    m_deps.timers.Stop(kTrayAnimationTimer);
-}
-
-void COrvoSyncDlg::AnimateTray()
-{
-    ++m_trayAnimation;
-    SetTrayIcon(kTrayFrames[m_trayAnimation % 4]);
+    m_tray->StopAnimation();
 }
 
 QString COrvoSyncDlg::CalendarUrl(const QString &path) const
@@ -1137,7 +1074,7 @@ void COrvoSyncDlg::OnViewTimer(int id)
         m_deps.timers.Stop(id);
         ShowTrayMenu();
     } else if (id == kTrayAnimationTimer) {
-        AnimateTray();
+        m_tray->Step();
     }
 }
 

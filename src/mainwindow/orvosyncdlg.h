@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/mainmenu.h"
 #include "mainwindow/mainwindowview.h"
 #include "mainwindow/sessioncontroller.h"
 #include "pagehost/bridgehost.h"
@@ -30,6 +31,7 @@ class FullScreenProbe;
 class HttpContext;
 class IdleTimeSource;
 class QAction;
+class MainTray;
 class QMenu;
 class QSystemTrayIcon;
 class SavedAccounts;
@@ -67,20 +69,20 @@ public:
         InvitationCount = 1049,
     };
     enum CommandId : int {
-        ID_LOGOUT = 32782,
-        ID_TOPMOST = 32783,
-        ID_OPTIONS = 32784,
-        ID_OUTLOOKSYNC = 32793,
-        ID_MINIMODE = 32794,
-        ID_WEBCALENDAR = 32785,
-        ID_NEWEVENT = 32786,
-        ID_NEWTODO = 32787,
-        ID_BLOG = 32788,
-        ID_HELP = 32789,
-        ID_ABOUT = 32790,
-        ID_LOCK = 32799,
-        ID_HIDESHOW = 32791,
-        ID_EXIT = 32792,
+        ID_LOGOUT = MainMenu::ID_LOGOUT,
+        ID_TOPMOST = MainMenu::ID_TOPMOST,
+        ID_OPTIONS = MainMenu::ID_OPTIONS,
+        ID_OUTLOOKSYNC = MainMenu::ID_OUTLOOKSYNC,
+        ID_MINIMODE = MainMenu::ID_MINIMODE,
+        ID_WEBCALENDAR = MainMenu::ID_WEBCALENDAR,
+        ID_NEWEVENT = MainMenu::ID_NEWEVENT,
+        ID_NEWTODO = MainMenu::ID_NEWTODO,
+        ID_BLOG = MainMenu::ID_BLOG,
+        ID_HELP = MainMenu::ID_HELP,
+        ID_ABOUT = MainMenu::ID_ABOUT,
+        ID_LOCK = MainMenu::ID_LOCK,
+        ID_HIDESHOW = MainMenu::ID_HIDESHOW,
+        ID_EXIT = MainMenu::ID_EXIT,
         ID_ANNIVERSARY = 11001,
         ID_CLEARMARKER = 10000,
         IDM_ABOUTBOX = 16,
@@ -108,7 +110,6 @@ public:
         kIconSignedIn = SessionController::kIconSignedIn,
         kIconSignedOut = SessionController::kIconSignedOut
     };
-    static constexpr int kTrayFrames[4] = {202, 203, 204, 201};
 
     // Sizes of the layouts (client sizes given to the frame).
     static constexpr QSize kSignedOutSize{425, 287};
@@ -137,8 +138,8 @@ public:
     AlarmList &SnoozedAlarms() { return m_controller->SnoozedAlarms(); }
     QMenu *PopupMenu() const { return m_menu; }
     QAction *MenuAction(int id) const;
-    QSystemTrayIcon *TrayIcon() const { return m_tray; }
-    int TrayIconId() const { return m_trayIconId; }
+    QSystemTrayIcon *TrayIcon() const;
+    int TrayIconId() const;
     CDlgBG *BackgroundPane() const { return m_background; }
     CExplorer *Page() const { return m_page; }
     CNavigationBridge *Bridge() const { return m_bridge.get(); }
@@ -246,7 +247,6 @@ private:
     void ApplyTaskBarPresence();
     void FirstRunBookkeeping();
 
-    void AnimateTray();
     void ShowTrayMenu();
 
     void ApplyMenuEnabling();
@@ -290,8 +290,7 @@ private:
     COrvoButton *m_counterCounts[3] = {};
 
     QMenu *m_menu = nullptr;
-    QSystemTrayIcon *m_tray = nullptr;
-    int m_trayIconId = kIconSignedOut;
+    MainTray *m_tray = nullptr;
     QPoint m_trayCursor;
 
     int m_viewKind = 0;
@@ -299,5 +298,4 @@ private:
     bool m_menuFromButton = false;
     bool m_initialised = false;
     bool m_closing = false;
-    int m_trayAnimation = 0;
 };

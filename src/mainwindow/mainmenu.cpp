@@ -27,7 +27,7 @@ const Item kItems[] = {
     {ID_OPTIONS, u"환경설정 (&C)", 1},
     {0, nullptr, -1},
     {ID_OUTLOOKSYNC, u"아웃룩 싱크 (&O)", 2},
-    {ID_MINIMODE, u"미니모드 (&M)", -1},
+    {ID_MINIMODE, kMiniText, -1},
     {0, nullptr, -1},
     {ID_WEBCALENDAR, u"웹 Orvo캘린더 (&W)", 3},
     {ID_NEWEVENT, u"일정등록하기 (&Q)", -1},
@@ -38,7 +38,7 @@ const Item kItems[] = {
     {0, nullptr, -1},
     {ID_ABOUT, u"프로그램 정보 (&F)", 5},
     {ID_LOCK, u"캘린더 잠그기 (&L)", -1},
-    {ID_HIDESHOW, u"프로그램 숨기기 (&H)", -1},
+    {ID_HIDESHOW, kHideText, -1},
     {ID_EXIT, u"프로그램 종료 (&X)", -1},
 };
 

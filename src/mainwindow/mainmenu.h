@@ -25,6 +25,10 @@ enum CommandId : int {
     ID_EXIT = 32792,
 };
 
+// The texts of the two items the window renames (hide/show, mini/expanded), as the menu starts.
+inline constexpr char16_t kHideText[] = u"프로그램 숨기기 (&H)";
+inline constexpr char16_t kMiniText[] = u"미니모드 (&M)";
+
 // The menu in its order with its images; each action carries its id in data() and is named "menu<id>".
 // Choosing an item calls `onCommand` with its id.
 QMenu *Build(QWidget *parent, const std::function<void(int id)> &onCommand);

@@ -37,9 +37,9 @@
 
 using namespace Qt::StringLiterals;
 
-const QString COrvoSyncDlg::kHideText = u"프로그램 숨기기 (&H)"_s;
+const QString COrvoSyncDlg::kHideText = QString::fromUtf16(MainMenu::kHideText);
 const QString COrvoSyncDlg::kShowText = u"프로그램 열기 (&H)"_s;
-const QString COrvoSyncDlg::kMiniText = u"미니모드 (&M)"_s;
+const QString COrvoSyncDlg::kMiniText = QString::fromUtf16(MainMenu::kMiniText);
 const QString COrvoSyncDlg::kExpandText = u"확대모드 (&M)"_s;
 const QString COrvoSyncDlg::kTitle = u"Orvo Orvoplan"_s;
 

@@ -5,6 +5,7 @@
 #include "orvokit/timerdriver.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/koreanfonts.h"
+#include "orvokit/widgets/palette.h"
 #include "service/servicesession.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
@@ -17,7 +18,7 @@ using PaneLayout::Dlu;
 using PaneLayout::MakePicture;
 
 namespace {
-const QColor kGreyText(136, 136, 136);
+const QColor &kGreyText = Palette::GreyText;
 const QColor kBand(241, 241, 241);
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "account/panelayout.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/koreanfonts.h"
+#include "orvokit/widgets/palette.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -42,7 +43,7 @@ CErrorDlg::CErrorDlg(LoginHost &host, const QString &findIdAddress, QWidget *par
     auto *message = new COrvoStatic(
         QStringLiteral("로그인에 실패하였습니다.\n아이디와 비밀번호를 다시 입력해주세요."), this);
     message->setObjectName(QStringLiteral("Message"));
-    message->SetTextColor(QColor(136, 136, 136));
+    message->SetTextColor(Palette::GreyText);
     message->setGeometry(Dlu(13, 70, 200, 20));
 
     m_confirm = new COrvoButton(this);

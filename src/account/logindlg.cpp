@@ -3,9 +3,10 @@
 #include "account/loginhost.h"
 #include "account/panelayout.h"
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
 #include "orvokit/widgets/drawhelper.h"
+#include "orvokit/widgets/palette.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -19,7 +20,7 @@ using PaneLayout::Dlu;
 using PaneLayout::MakePicture;
 
 namespace {
-const QColor kGreyText(136, 136, 136);
+const QColor &kGreyText = Palette::GreyText;
 } // namespace
 
 CLoginDlg::CLoginDlg(ServiceSession &session, SettingsStore &settings, SavedAccounts &accounts,

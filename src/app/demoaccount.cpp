@@ -3,8 +3,8 @@
 // so the first start of Orvoplan signs in by itself. An existing saved account is never touched.
 
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
 #include "orvokit/platform/autostart.h"
+#include "service/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

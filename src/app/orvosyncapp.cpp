@@ -1,10 +1,10 @@
 #include "app/orvosyncapp.h"
 
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
+#include "app/appwindowopener.h"
+#include "app/windowcontext.h"
 #include "mainwindow/defaultwindowopener.h"
 #include "mainwindow/orvosyncdlg.h"
-#include "orvokit/qttimerdriver.h"
 #include "mainwindow/usagestats.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
@@ -14,12 +14,15 @@
 #include "orvokit/platform/powernotify.h"
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/platform/singleinstance.h"
+#include "orvokit/qttimerdriver.h"
 #include "orvokit/webbrowser.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "update/updatecheck.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QStandardPaths>
 #include <QThread>
@@ -86,7 +89,14 @@ bool COrvoSyncApp::InitInstance()
     std::unique_ptr<CPowerNotify> power = CreatePowerNotify();
     const QString programDir = m_options.programDir;
 
-    MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, opener,
+    // The opener of every other window, made once what those windows need exists. The update check above
+    // ran before any of it, with the plain message dialog.
+    WindowContext windows{session, settings, hosts, http, programDir};
+    windows.makeTimers = [] { return std::unique_ptr<TimerDriver>(std::make_unique<QtTimerDriver>()); };
+    windows.cursorPos = [] { return QCursor::pos(); };
+    AppWindowOpener appOpener(windows);
+
+    MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, appOpener,
                         usage,    *connection, *fullScreen, *screenSaver, *power,  {},        {},
                         {},       {},          {},          {},           nullptr, true,      programDir};
     deps.now = [] { return QDateTime::currentDateTime(); };
@@ -99,6 +109,15 @@ bool COrvoSyncApp::InitInstance()
 
     COrvoSyncDlg window(deps);
     m_mainWindow = &window;
+    windows.openLink = [&window](const QString &address) { window.OpenInBrowser(address); };
+    windows.navigateLoggedIn = [&window](const QString &address) { window.NavigateLoggedIn(address); };
+    windows.transparency = [&window] { return window.Transparency(); };
+    windows.animateTray = [&window](bool running) {
+        if (running)
+            window.StartTrayAnimation();
+        else
+            window.StopTrayAnimation();
+    };
     QObject::connect(instance, &SingleInstance::raiseRequested, &window, &COrvoSyncDlg::BringForward);
     QObject::connect(instance, &SingleInstance::terminateRequested, &window, &COrvoSyncDlg::OnTerminate);
     window.RunModal();

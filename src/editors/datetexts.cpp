@@ -21,55 +21,9 @@ std::optional<int> StrictNumber(QStringView text)
 
 } // namespace
 
-QString FormatDate(int year, int month, int day)
-{
-    return QString::asprintf("%4d", year) + u"년 " + QString::asprintf("%02d", month) + u"월 " +
-           QString::asprintf("%02d", day) + u"일";
-}
-
-QString FormatDate(const QDate &date)
-{
-    return FormatDate(date.year(), date.month(), date.day());
-}
-
 QString FormatTime(int hour, int minute)
 {
     return QString::asprintf("%02d", hour) + u"시 " + QString::asprintf("%02d", minute) + u"분";
-}
-
-QString FormatCompactDate(const QString &yyyymmdd)
-{
-    return yyyymmdd.mid(0, 4) + u"년 " + yyyymmdd.mid(4, 2) + u"월 " + yyyymmdd.mid(6, 2) + u"일";
-}
-
-std::optional<DateParts> ReadDate(const QString &text)
-{
-    QString bare = text;
-    bare.remove(u'년').remove(u'월').remove(u'일');
-    // Year, month and day each stand in their own group, as the box writes them. Taking fixed character
-    // positions alone would read "2009년 3월" (no day) as 3 March.
-    const QList<QStringView> groups = QStringView(bare).split(u' ', Qt::SkipEmptyParts);
-    if (groups.size() != 3)
-        return std::nullopt;
-    const auto year = StrictNumber(groups[0]);
-    const auto month = StrictNumber(groups[1]);
-    const auto day = StrictNumber(groups[2]);
-    if (!year || !month || !day || groups[1].size() > 2 || groups[2].size() > 2)
-        return std::nullopt;
-    if (*year < kMinYear || *year > kMaxYear || *month < 1 || *month > 12 || *day < 1 || *day > 31)
-        return std::nullopt;
-    return DateParts{*year, *month, *day};
-}
-
-std::optional<QDate> ReadValidDate(const QString &text)
-{
-    const auto parts = ReadDate(text);
-    if (!parts)
-        return std::nullopt;
-    const QDate date = parts->ToDate();
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
 }
 
 std::optional<TimeParts> ReadTime(const QString &text)
@@ -94,7 +48,7 @@ int HourOfDay(const TimeParts &time, bool afternoon)
 
 std::optional<QDateTime> ReadDateTime(const QString &dateText, bool afternoon, const QString &timeText)
 {
-    const auto date = ReadValidDate(dateText);
+    const auto date = DateBox::Read(dateText);
     const auto time = ReadTime(timeText);
     if (!date || !time)
         return std::nullopt;
@@ -105,16 +59,16 @@ DateEdit ApplyStartDateRule(DateRange &dates, const QDate &today)
 {
     if (dates.start.isEmpty())
         return DateEdit::Ignored;
-    const auto start = ReadValidDate(dates.start);
+    const auto start = DateBox::Read(dates.start);
     if (!start)
         return DateEdit::Invalid;
     if (dates.end.isEmpty()) {
-        dates.end = FormatDate(*start);
+        dates.end = DateBox::Format(*start);
         return DateEdit::Accepted;
     }
-    const QDate end = ReadValidDate(dates.end).value_or(today);
+    const QDate end = DateBox::Read(dates.end).value_or(today);
     if (!(*start < end))
-        dates.end = FormatDate(*start);
+        dates.end = DateBox::Format(*start);
     return DateEdit::Accepted;
 }
 
@@ -122,12 +76,12 @@ DateEdit ApplyEndDateRule(DateRange &dates, const QDate &today)
 {
     if (dates.end.isEmpty())
         return DateEdit::Ignored;
-    const auto end = ReadValidDate(dates.end);
+    const auto end = DateBox::Read(dates.end);
     if (!end)
         return DateEdit::Invalid;
-    const QDate start = ReadValidDate(dates.start).value_or(today);
+    const QDate start = DateBox::Read(dates.start).value_or(today);
     if (*end < start)
-        dates.start = FormatDate(*end);
+        dates.start = DateBox::Format(*end);
     return DateEdit::Accepted;
 }
 

@@ -1,29 +1,16 @@
 #pragma once
 
+#include "service/datebox.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
 
-// The editors' date and time boxes: dates are shown as "%4d년 %02d월 %02d일" and times as "%02d시 %02d분"
-// beside a separate half-of-day box ("오전", "오후"). Reading a box back removes the blanks and unit words,
-// as the editors always have, so a date typed without blanks still reads.
+// The editors' time boxes and the rules between their date boxes: times are shown as "%02d시 %02d분" beside
+// a separate half-of-day box ("오전", "오후"); the date boxes are DateBox's.
 namespace DateTexts {
-
-inline constexpr int kMinYear = 1;
-inline constexpr int kMaxYear = 4000;
-
-// What a date box holds once its unit words are gone. The fields are range-checked (year 1..4000, month
-// 1..12, day 1..31) but not checked against the month, so 2009년 02월 31일 reads; ToDate() says whether
-// it is a real day.
-struct DateParts
-{
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    QDate ToDate() const { return QDate(year, month, day); }
-};
 
 // A time box read back: hour 0..11 (12시 reads as 0, the half-of-day box decides the rest), minute 0..59.
 struct TimeParts
@@ -32,18 +19,20 @@ struct TimeParts
     int minute = 0;
 };
 
-QString FormatDate(int year, int month, int day); // "%4d년 %02d월 %02d일"
-QString FormatDate(const QDate &date);
+// The date box itself is DateBox; these two names stay for the quick-entry reader until it calls DateBox.
+inline QString FormatDate(int year, int month, int day)
+{
+    return DateBox::Format(year, month, day);
+}
+inline QString FormatDate(const QDate &date)
+{
+    return DateBox::Format(date);
+}
+inline std::optional<QDate> ReadValidDate(const QString &text)
+{
+    return DateBox::Read(text);
+}
 QString FormatTime(int hour, int minute); // "%02d시 %02d분"
-// A compact YYYYMMDD (the page bridge's preset date) shown as "%s년 %s월 %s일" of its characters 0-3, 4-5
-// and 6-7, as the editor opens with it.
-QString FormatCompactDate(const QString &yyyymmdd);
-
-// With the unit words removed, the year, month and day groups separated by blanks; empty when there are
-// not three of them or one is not a number in its range.
-std::optional<DateParts> ReadDate(const QString &text);
-// A date box that reads and names a real day.
-std::optional<QDate> ReadValidDate(const QString &text);
 // Blanks removed; the text must hold "시" and then "분"; hour 1..12 before "시", minute 0..59 between.
 std::optional<TimeParts> ReadTime(const QString &text);
 

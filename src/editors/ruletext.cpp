@@ -185,10 +185,10 @@ QString WriteRuleText(const RecurrenceRule &rule, const QString &endDateText)
         return text;
     }
     // An end-date field that is not a date would put letters into UNTIL=; the caller reports it instead.
-    const auto end = DateTexts::ReadDate(endDateText);
+    const auto end = DateBox::Read(endDateText);
     if (!end)
         return QString();
-    return text + QString::asprintf("UNTIL=%04d%02d%02dT000000Z", end->year, end->month, end->day);
+    return text + QString::asprintf("UNTIL=%04d%02d%02dT000000Z", end->year(), end->month(), end->day());
 }
 
 QString UntilFieldText(const RecurrenceRule &rule)

@@ -3,6 +3,7 @@
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/koreanfonts.h"
+#include "orvokit/widgets/palette.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -15,7 +16,7 @@ const QString CAboutDlg::kTitle = u"Orvo캘린더 프로그램 정보"_s;
 namespace {
 constexpr int kWidth = 300;
 constexpr int kHeight = 215;
-const QColor kGrey(136, 136, 136);
+const QColor &kGrey = Palette::GreyText;
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget *parent)

@@ -89,8 +89,14 @@ void DefaultWindowOpener::OpenAbout(QWidget *owner)
 bool DefaultWindowOpener::Message(QWidget *owner, const QString &caption, const QString &text, int mode)
 {
     CHelpDlg dialog(owner);
-    dialog.SetMode(mode == 0 ? 0 : 1, 1);
+    if (mode == kMessageSuppressible)
+        dialog.SetMode(1, 0);
+    else
+        dialog.SetMode(mode == kMessageNotice ? 0 : 1, 1);
     dialog.m_strTitle = caption;
     dialog.m_strMessage = text;
-    return dialog.DoModal() == CHelpDlg::IDOK;
+    const bool ok = dialog.DoModal() == CHelpDlg::IDOK;
+    if (mode == kMessageSuppressible)
+        return dialog.m_nNotShowAgain != 0;
+    return ok;
 }

@@ -2,28 +2,21 @@
 
 #include "account/dlgbg.h"
 #include "account/logindlg.h"
-#include "service/settingsstore.h"
-#include "mainwindow/alarmclock.h"
-#include "mainwindow/datecaption.h"
+#include "mainwindow/mainmenu.h"
+#include "mainwindow/maintray.h"
 #include "mainwindow/mainwindowrules.h"
-#include "orvokit/timerdriver.h"
 #include "mainwindow/trayicons.h"
 #include "mainwindow/usagestats.h"
-#include "notify/net/deskns.h"
-#include "orvokit/cookie.h"
 #include "orvokit/httpclient.h"
-#include "orvokit/markupstl.h"
-#include "orvokit/platform/connectionstate.h"
-#include "orvokit/platform/fullscreenwindow.h"
-#include "orvokit/platform/idletime.h"
 #include "orvokit/platform/powernotify.h"
-#include "orvokit/platform/screensaver.h"
+#include "orvokit/timerdriver.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/menuxp.h"
+#include "orvokit/widgets/palette.h"
 #include "pagehost/explorer.h"
 #include "pagehost/navigationbridge.h"
-#include "service/alarmrequests.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -44,16 +37,16 @@
 
 using namespace Qt::StringLiterals;
 
-const QString COrvoSyncDlg::kHideText = u"프로그램 숨기기 (&H)"_s;
+const QString COrvoSyncDlg::kHideText = QString::fromUtf16(MainMenu::kHideText);
 const QString COrvoSyncDlg::kShowText = u"프로그램 열기 (&H)"_s;
-const QString COrvoSyncDlg::kMiniText = u"미니모드 (&M)"_s;
+const QString COrvoSyncDlg::kMiniText = QString::fromUtf16(MainMenu::kMiniText);
 const QString COrvoSyncDlg::kExpandText = u"확대모드 (&M)"_s;
 const QString COrvoSyncDlg::kTitle = u"Orvo Orvoplan"_s;
 
 namespace {
 
 const QString kFont = u"돋움"_s;
-const QColor kGrey(136, 136, 136);
+const QColor &kGrey = Palette::GreyText;
 const QColor kCountRed(216, 46, 30);
 
 const QString kPageExpanded = u"/messenger/?todo_visible=1"_s;
@@ -70,42 +63,6 @@ const QString kExitQuestion = u"Orvoplan를 종료하시겠습니까?"_s;
 constexpr int kCounterY = 30;
 constexpr int kMailLabelY = 30;
 constexpr int kMailCountY = 28;
-constexpr int kReloginAfterFailureMs = 10000;
-constexpr int kReloginRetryMs = 2000;
-constexpr int kReloginAfterResumeMs = 100;
-constexpr int kMaxReloginRetries = 4;
-constexpr int kKeepAliveAttempts = 6;
-
-struct MenuItem
-{
-    int id;
-    const char16_t *text;
-    int image; // index in the menu's image list, -1 none
-};
-
-// Menu 149 in order; id 0 is a separator.
-const MenuItem kMenuItems[] = {
-    {COrvoSyncDlg::ID_LOGOUT, u"로그 아웃", 0},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_TOPMOST, u"항상 위 (&A)", -1},
-    {COrvoSyncDlg::ID_OPTIONS, u"환경설정 (&C)", 1},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_OUTLOOKSYNC, u"아웃룩 싱크 (&O)", 2},
-    {COrvoSyncDlg::ID_MINIMODE, u"미니모드 (&M)", -1},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_WEBCALENDAR, u"웹 Orvo캘린더 (&W)", 3},
-    {COrvoSyncDlg::ID_NEWEVENT, u"일정등록하기 (&Q)", -1},
-    {COrvoSyncDlg::ID_NEWTODO, u"할일등록하기 (&T)", -1},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_BLOG, u"캘린더 공식블로그 (&B)", -1},
-    {COrvoSyncDlg::ID_HELP, u"도움말/문의 (&Z)", 4},
-    {0, nullptr, -1},
-    {COrvoSyncDlg::ID_ABOUT, u"프로그램 정보 (&F)", 5},
-    {COrvoSyncDlg::ID_LOCK, u"캘린더 잠그기 (&L)", -1},
-    {COrvoSyncDlg::ID_HIDESHOW, u"프로그램 숨기기 (&H)", -1},
-    {COrvoSyncDlg::ID_EXIT, u"프로그램 종료 (&X)", -1},
-};
-
 QString CounterText(Counter counter)
 {
     return CNavigationBridge::CounterLabelText(counter);
@@ -116,14 +73,12 @@ QString CounterText(Counter counter)
 COrvoSyncDlg::COrvoSyncDlg(const MainWindowDeps &deps, QWidget *parent)
     : COrvoDlg(kDialogId, parent)
     , m_deps(deps)
-    , m_requests(std::make_unique<AlarmRequests>(deps.session))
-    , m_caption(std::make_unique<DateCaption>())
+    , m_controller(std::make_unique<SessionController>(deps, *this))
 {
     setObjectName(u"COrvoSyncDlg"_s);
     SetSettingsKey(m_deps.settings.Key());
     if (m_deps.screens)
         SetScreenGeometry(m_deps.screens);
-    m_deps.timers.SetHandler([this](int id) { OnTimer(id); });
     InitDialog();
 }
 
@@ -132,10 +87,13 @@ COrvoSyncDlg::~COrvoSyncDlg()
     // The destroy handler: the tray icon goes first, then the power notification.
     m_deps.timers.SetHandler({});
     if (m_tray)
-        m_tray->hide();
+        m_tray->Hide();
     m_deps.power.UnregisterNotification();
-    if (m_page)
+    if (m_page) {
         m_page->SetBeforeNavigate({});
+        // The controller goes before the child widgets do; a late page signal must not reach it.
+        disconnect(m_page, nullptr, this, nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -144,7 +102,8 @@ COrvoSyncDlg::~COrvoSyncDlg()
 void COrvoSyncDlg::InitDialog()
 {
     m_deps.power.RegisterNotification(0);
-    connect(&m_deps.power, &CPowerNotify::PowerBroadcast, this, &COrvoSyncDlg::OnPowerEvent);
+    connect(&m_deps.power, &CPowerNotify::PowerBroadcast, this,
+            [this](PowerEvent event) { m_controller->OnPowerEvent(event); });
 
     setWindowIcon(QIcon(QPixmap::fromImage(TrayIcons::Image(kIconSignedIn))));
     if (m_deps.publish)
@@ -158,8 +117,6 @@ void COrvoSyncDlg::InitDialog()
                    int(IDC_TRANSSLIDER)})
         if (QWidget *control = Control(id))
             control->setToolTip(ToolTipText(id));
-    m_idle = m_deps.loadIdleTime ? m_deps.loadIdleTime() : nullptr;
-
     BuildMenu();
     BuildTray();
 
@@ -174,17 +131,7 @@ void COrvoSyncDlg::InitDialog()
     RestorePosition();
 
     FirstRunBookkeeping();
-    m_deskNS = std::make_unique<CDeskNS>(*this, m_deps.netTimers);
-
-    RefreshDateCaption();
-    m_deps.timers.Start(kStartupTimer, 100);
-    m_deps.timers.Start(kCaptionTimer, 10000);
-    m_deps.timers.Start(kStartHiddenTimer, 100);
-    m_deps.timers.Start(kUsageMinuteTimer, 60000);
-    m_deps.timers.Start(kVersionTimer, 3600000);
-    // The first version check runs as soon as the window is up rather than before it: the request may
-    // take up to its time-out, and the window should not wait for it.
-    QTimer::singleShot(0, this, [this] { VersionCheck(); });
+    m_controller->Start();
     m_initialised = true;
 }
 
@@ -329,31 +276,10 @@ QString COrvoSyncDlg::ToolTipText(int id) const
 
 void COrvoSyncDlg::BuildMenu()
 {
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(u"popupMenu"_s);
-    QList<QImage> strips;
-    for (int id : {151, 153, 154, 254, 152, 150})
-        strips << CDrawHelper::LoadBitmapById(id, QSize(15, 15));
-    const QList<QImage> images = CMenuXP::ImageList(strips, 15);
-    for (const MenuItem &item : kMenuItems) {
-        if (item.id == 0) {
-            m_menu->addSeparator();
-            continue;
-        }
-        QAction *action = m_menu->addAction(QString::fromUtf16(item.text));
-        action->setData(item.id);
-        action->setObjectName(u"menu%1"_s.arg(item.id));
-        if (item.id == ID_TOPMOST)
-            action->setCheckable(true);
-        if (item.image >= 0)
-            CMenuXP::SetMenuItemImage(action, images, item.image);
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] {
-            OnCommand(id);
-            m_menuFromButton = false;
-        });
-    }
-    CMenuXP::SetXPLookNFeel(m_menu);
+    m_menu = MainMenu::Build(this, [this](int id) {
+        OnCommand(id);
+        m_menuFromButton = false;
+    });
     for (int id : {int(ID_LOGOUT), int(ID_LOCK), int(ID_NEWTODO), int(ID_NEWEVENT)})
         SetMenuEnabled(id, false);
 }
@@ -376,30 +302,25 @@ void COrvoSyncDlg::SetMenuEnabled(int id, bool enabled)
 
 void COrvoSyncDlg::BuildTray()
 {
-    m_tray = new QSystemTrayIcon(this);
-    m_tray->setObjectName(u"trayIcon"_s);
-    m_tray->setToolTip(u"Orvo 캘린더"_s);
-    SetTrayIcon(kIconSignedOut);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            OnTrayLeftClick();
-        else if (reason == QSystemTrayIcon::Context)
-            OnTrayRightClick(QCursor::pos());
-    });
-    if (m_deps.showTrayIcon && QSystemTrayIcon::isSystemTrayAvailable())
-        m_tray->show();
+    m_tray = new MainTray(m_deps.timers, kTrayAnimationTimer, kIconSignedOut, this);
+    connect(m_tray, &MainTray::leftClicked, this, &COrvoSyncDlg::OnTrayLeftClick);
+    connect(m_tray, &MainTray::rightClicked, this, &COrvoSyncDlg::OnTrayRightClick);
+    m_tray->Show(m_deps.showTrayIcon);
 }
 
 void COrvoSyncDlg::SetTrayIcon(int id)
 {
-    m_trayIconId = id;
-    if (m_tray)
-        m_tray->setIcon(QIcon(QPixmap::fromImage(TrayIcons::Image(id))));
+    m_tray->SetIcon(id);
 }
 
-void COrvoSyncDlg::RestoreTrayIcon()
+QSystemTrayIcon *COrvoSyncDlg::TrayIcon() const
 {
-    SetTrayIcon(m_loggedIn ? kIconSignedIn : kIconSignedOut);
+    return m_tray ? m_tray->Icon() : nullptr;
+}
+
+int COrvoSyncDlg::TrayIconId() const
+{
+    return m_tray ? m_tray->IconId() : int(kIconSignedOut);
 }
 
 void COrvoSyncDlg::ApplyTaskBarPresence()
@@ -486,8 +407,8 @@ bool COrvoSyncDlg::OnCommand(int id)
         OpenCounterPage(id);
         return true;
     case ID_LOGOUT:
-        if (m_loggedIn && !m_navigationBusy)
-            Logout();
+        if (m_controller->IsLoggedIn() && !m_controller->IsNavigationBusy())
+            m_controller->Logout();
         return true;
     case ID_TOPMOST:
         ToggleTopmost();
@@ -547,7 +468,7 @@ bool COrvoSyncDlg::OnCommand(int id)
 
 void COrvoSyncDlg::ApplyMenuEnabling()
 {
-    const bool enabled = m_loggedIn && !m_locked;
+    const bool enabled = m_controller->IsLoggedIn() && !m_controller->IsLocked();
     for (int id : {int(ID_NEWTODO), int(ID_NEWEVENT), int(ID_OUTLOOKSYNC), int(ID_MINIMODE)})
         SetMenuEnabled(id, enabled);
 }
@@ -632,7 +553,7 @@ void COrvoSyncDlg::OpenOptions()
     show();
     raise();
     activateWindow();
-    ArmLockTimer();
+    m_controller->OnOptionsConfirmed();
 }
 
 void COrvoSyncDlg::OpenSyncPrompt()
@@ -645,34 +566,14 @@ void COrvoSyncDlg::OpenSyncPrompt()
     m_deps.opener.Message(this, u"싱크"_s, u"싱크가 정상적으로 완료되었습니다"_s, 0);
 }
 
-void COrvoSyncDlg::RunAutomaticSync(bool closeAfterwards)
-{
-    StartTrayAnimation();
-    const int result = m_deps.opener.RunSync(!IsHiddenRecord());
-    if (result == 100)
-        m_deps.opener.OpenOptions(this, 1);
-    StopTrayAnimation();
-    RestoreTrayIcon();
-    if (closeAfterwards)
-        CloseWindow();
-}
-
 void COrvoSyncDlg::StartTrayAnimation()
 {
-    m_trayAnimation = 0;
-    SetTrayIcon(kTrayFrames[0]);
-    m_deps.timers.Start(kTrayAnimationTimer, 200);
+    m_tray->StartAnimation();
 }
 
 void COrvoSyncDlg::StopTrayAnimation()
 {
-    m_deps.timers.Stop(kTrayAnimationTimer);
-}
-
-void COrvoSyncDlg::AnimateTray()
-{
-    ++m_trayAnimation;
-    SetTrayIcon(kTrayFrames[m_trayAnimation % 4]);
+    m_tray->StopAnimation();
 }
 
 QString COrvoSyncDlg::CalendarUrl(const QString &path) const
@@ -686,23 +587,23 @@ void COrvoSyncDlg::OpenCounterPage(int id)
     case MailLabel:
     case MailLabelAlt:
     case NewMailCount:
-        LoadMailCount();
+        m_controller->LoadMailCount();
         OpenInBrowser(m_deps.session.Url(HostRole::MailHost,
                                          u"/quillo/Goto.orvo?url=%2Fquillo%2FIndex.orvo%3FCOMMAND%3Dlist"_s));
         return;
     case ScheduleLabel:
     case ScheduleCount:
-        LoadNavigationCounts();
+        m_controller->LoadNavigationCounts();
         OpenInBrowser(CalendarUrl(u"/sharp/today_schedule"_s));
         return;
     case ShareLabel:
     case ShareCount:
-        LoadNavigationCounts();
+        m_controller->LoadNavigationCounts();
         OpenInBrowser(CalendarUrl(u"/sharp/share_receive_invitation"_s));
         return;
     case InvitationLabel:
     case InvitationCount:
-        LoadNavigationCounts();
+        m_controller->LoadNavigationCounts();
         OpenInBrowser(CalendarUrl(u"/sharp/receive_invitation"_s));
         return;
     default:
@@ -715,24 +616,19 @@ void COrvoSyncDlg::OpenInBrowser(const QString &address)
     m_deps.session.NavigateLoggedIn(address);
 }
 
-void COrvoSyncDlg::NavigateLoggedIn(const QString &address)
-{
-    m_deps.session.NavigateLoggedIn(address);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Exit paths
 
 void COrvoSyncDlg::Exit()
 {
     if (IsHiddenRecord() || isMinimized()) {
-        SendUsageTime();
+        m_controller->SendUsageTime();
         CloseWindow();
         return;
     }
     if (m_menuFromButton && !m_deps.opener.Message(this, kExitCaption, kExitQuestion, 1))
         return;
-    SignOffNotification();
+    m_controller->SignOffNotification();
     SaveAndClose();
 }
 
@@ -749,11 +645,11 @@ void COrvoSyncDlg::TitleClose()
 
 void COrvoSyncDlg::SaveAndClose()
 {
-    SendUsageTime();
+    m_controller->SendUsageTime();
     SavePosition();
     const int start = m_deps.settings.ReadNumber(SettingIndex::StartSyncTime);
     if (m_deps.settings.ReadNumber(SettingIndex::IsAutoSync) != 0 && (start == 1 || start == 2 || start == 4))
-        RunAutomaticSync(true);
+        m_controller->RunAutomaticSync(true);
     else
         CloseWindow();
 }
@@ -770,7 +666,7 @@ void COrvoSyncDlg::TitleMinimise()
 
 void COrvoSyncDlg::OnTerminate()
 {
-    m_idle.reset();
+    m_controller->DropIdleSource();
     m_closing = true;
     // An installer waits for the program to end: dialogs still open are cancelled, and once their own loops
     // have returned the window's loop ends too.
@@ -807,22 +703,6 @@ void COrvoSyncDlg::SavePosition()
     m_deps.settings.WritePosition(corner.x(), corner.y());
 }
 
-void COrvoSyncDlg::SendUsageTime()
-{
-    m_deps.usage.SendUsageTime(m_usageMinutes);
-}
-
-void COrvoSyncDlg::SignOffNotification()
-{
-    if (!m_deskNS)
-        return;
-    if (m_deskNS->IsConnected())
-        m_deskNS->SignOff();
-    // Also while not connected: a connect or reconnect still pending would otherwise announce the signed-out
-    // user later, with the old cookies.
-    m_deskNS->CloseSocket();
-}
-
 void COrvoSyncDlg::reject()
 {
     // Escape never closes the window; the close paths are the commands.
@@ -857,7 +737,7 @@ void COrvoSyncDlg::keyPressEvent(QKeyEvent *event)
         return;
     }
     // The editor keys need a signed-in calendar, as their menu items do.
-    if (m_loggedIn && !m_locked) {
+    if (m_controller->IsLoggedIn() && !m_controller->IsLocked()) {
         switch (key) {
         case Qt::Key_Q:
         case Qt::Key_W:
@@ -932,14 +812,14 @@ void COrvoSyncDlg::ShowCounters(bool show)
         m_counterLabels[i]->setVisible(show);
         m_counterCounts[i]->setVisible(show);
     }
-    const bool mail = show && !m_requests->MailServerHost().isEmpty();
+    const bool mail = show && m_controller->HasMailServer();
     m_mailLabel->setVisible(mail);
     m_mailCount->setVisible(mail);
 }
 
 void COrvoSyncDlg::MiniMode()
 {
-    if (m_navigationBusy)
+    if (m_controller->IsNavigationBusy())
         return;
     m_deps.usage.Log(u"minimode"_s);
     m_mailLabel->hide();
@@ -955,7 +835,7 @@ void COrvoSyncDlg::MiniMode()
 
     SetDialogSize(CRect(0, 0, kMiniSize.width(), kMiniSize.height()), m_viewKind, m_firstLayout);
     m_firstLayout = false;
-    SetMode(m_viewKind, m_loggedIn);
+    SetMode(m_viewKind, m_controller->IsLoggedIn());
 
     RunScript(kMiniLoading);
     PlacePage(QRect(5, 52, 365, 195));
@@ -982,14 +862,14 @@ void COrvoSyncDlg::LayoutExpanded()
 {
     SetDialogSize(CRect(0, 0, kExpandedSize.width(), kExpandedSize.height()), 1, m_firstLayout);
     m_firstLayout = false;
-    SetMode(1, m_loggedIn);
+    SetMode(1, m_controller->IsLoggedIn());
     // The counter row against the right edge.
     const int right = kExpandedSize.width();
     m_syncButton->move(right - 5 - m_syncButton->width(), 30);
     const int mailRight = right - 10 - (m_syncButton->isVisible() ? m_syncButton->width() : 0);
     MoveMailLabels(QPoint(mailRight - 75, kMailLabelY), QPoint(mailRight - 30, kMailCountY));
     m_bridge->PlaceCounterRow(true);
-    if (m_loggedIn) {
+    if (m_controller->IsLoggedIn()) {
         RunScript(kMiniLoading);
         PlacePage(QRect(5, 52, 538, 355));
         m_page->Navigate(CalendarUrl(kPageExpanded));
@@ -999,7 +879,7 @@ void COrvoSyncDlg::LayoutExpanded()
 
 void COrvoSyncDlg::ExpandedMode()
 {
-    if (m_navigationBusy || m_viewKind == 1)
+    if (m_controller->IsNavigationBusy() || m_viewKind == 1)
         return;
     m_deps.usage.Log(u"expmode"_s);
     m_viewKind = 1;
@@ -1072,632 +952,167 @@ QPoint COrvoSyncDlg::CursorPos() const
 
 void COrvoSyncDlg::OnDocumentComplete()
 {
-    m_navigationBusy = false;
-    RefreshDateCaption();
-}
-
-void COrvoSyncDlg::RefreshDateCaption()
-{
-    m_dateCaption->SetWindowText(m_caption->Text(m_deps.now()));
+    m_controller->SetNavigationBusy(false);
+    m_controller->RefreshDateCaption();
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Sign-in, sign-out, lock
+// What the session controller asks for
 
-void COrvoSyncDlg::OnLoginResult(bool success, bool automatic)
+bool COrvoSyncDlg::CreateSignInPanes()
 {
-    if (m_navigationBusy)
-        return;
-    if (!success) {
-        if (!automatic && m_background) {
-            m_background->CreateFailurePane();
-            m_background->ShowOnlyFailurePane();
-        }
-        m_loggedIn = false;
-        m_deps.session.SetSignedIn(false);
-        for (int id : {int(ID_LOGOUT), int(ID_LOCK), int(ID_NEWTODO), int(ID_NEWEVENT)})
-            SetMenuEnabled(id, false);
-        ShowCounters(false);
-        m_page->HidePage();
-        StopPollingTimers(true);
-        RestoreTrayIcon();
-        return;
-    }
-
-    m_deps.usage.Log(u"log"_s);
-    HideBackgroundPane();
-    m_loggedIn = true;
-    // Links opened from now on hand the browser this sign-in.
-    m_deps.session.SetSignedIn(true);
-    for (int id : {int(ID_LOGOUT), int(ID_LOCK), int(ID_NEWTODO), int(ID_NEWEVENT)})
-        SetMenuEnabled(id, true);
-    ShowCounters(true);
-    if (m_background && m_background->LoginPane())
-        m_userName = m_background->LoginPane()->UserName();
-
-    int kind = m_deps.settings.ReadNumber(SettingIndex::Mode);
-    if (kind == 0)
-        kind = m_deps.settings.ReadNumber(SettingIndex::Mode2);
-    if (kind == 2 || kind == 3) {
-        m_viewKind = 0;
-        MiniMode();
-    } else {
-        m_viewKind = 1;
-        LayoutExpanded();
-        if (QAction *action = MenuAction(ID_MINIMODE))
-            action->setText(kMiniText);
-        if (!m_loggedIn)
-            return; // the alarm fetch failed and logged out
-        FetchAlarmsAndFire();
-        if (!m_loggedIn)
-            return;
-    }
-    StartPollingTimers();
-    m_deps.timers.Start(kKeepAliveTimer, 20 * 60000);
-    SyncAtLogin();
-    ArmLockTimer();
-    RestoreTrayIcon();
-}
-
-void COrvoSyncDlg::FetchAlarmsAndFire()
-{
-    if (LoadAlarmList()) {
-        FireDueAlarms();
-        return;
-    }
-    Logout();
-    m_deps.timers.Start(kReloginTimer, kReloginAfterFailureMs);
-}
-
-void COrvoSyncDlg::StartPollingTimers()
-{
-    m_deps.timers.Start(kAlarmListTimer, 5 * 60000);
-    m_deps.timers.Start(kAlarmFireTimer, 30000);
-    m_deps.timers.Start(kPageRefreshTimer, 30 * 60000);
-}
-
-void COrvoSyncDlg::StopPollingTimers(bool withSync)
-{
-    m_deps.timers.Stop(kAlarmListTimer);
-    m_deps.timers.Stop(kAlarmFireTimer);
-    m_deps.timers.Stop(kPageRefreshTimer);
-    if (withSync)
-        m_deps.timers.Stop(kPeriodicSyncTimer);
-}
-
-void COrvoSyncDlg::Logout()
-{
-    if (!m_loggedIn)
-        return;
-    ShowCounters(false);
-    SignOffNotification();
-    m_loggedIn = false;
-    m_deps.session.SetSignedIn(false);
-    m_deps.settings.WriteNumber(SettingIndex::Mode2, m_viewKind);
-    m_viewKind = 0;
-    resize(420, 287);
-    SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, true);
-    SetMode(0, false);
-    SetMenuEnabled(ID_LOGOUT, false);
-    SetMenuEnabled(ID_LOCK, false);
-    m_page->HidePage();
-    // The engine goes with the page, so a signed-out window runs no web engine process.
-    m_page->Release();
-    if (m_background) {
-        m_background->show();
-        m_background->ShowOnlyLoginPane();
-    }
-    RestoreTrayIcon();
-    StopPollingTimers(true);
-    m_deps.timers.Stop(kKeepAliveTimer);
-    m_deps.timers.Stop(kIdleTimer);
-    m_deps.timers.Stop(kLoginSyncTimer);
-    RefreshDateCaption();
-    UpdateHeaderRow();
-}
-
-void COrvoSyncDlg::Lock()
-{
-    if (!m_loggedIn || m_locked)
-        return;
-    ShowCounters(false);
-    m_dateCaption->show();
-    m_locked = true;
-    m_deps.settings.WriteNumber(SettingIndex::Mode2, m_viewKind);
-    m_viewKind = 0;
-    SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, true);
-    SetMode(0, false);
-    for (int id : {int(ID_LOCK), int(ID_NEWTODO), int(ID_NEWEVENT)})
-        SetMenuEnabled(id, false);
-    m_page->HidePage();
-    if (m_background) {
-        m_background->show();
-        m_background->ShowOnlyLockPane();
-    }
-    RestoreTrayIcon();
-    StopPollingTimers(false);
-    RefreshDateCaption();
-    UpdateHeaderRow();
-}
-
-void COrvoSyncDlg::OnUnlock()
-{
-    m_locked = false;
-    if (!m_loggedIn) {
-        if (m_background)
-            m_background->ShowOnlyLoginPane();
-        return;
-    }
-    m_deps.usage.Log(u"log"_s);
-    HideBackgroundPane();
-    SetMenuEnabled(ID_LOCK, true);
-    EnableEditorMenuItems(true);
-    ShowCounters(true);
-    const int kind = m_deps.settings.ReadNumber(SettingIndex::Mode2);
-    if (kind == 2 || kind == 3) {
-        // The mini layout comes back with the page left as it was.
-        m_viewKind = kind;
-        SetDialogSize(CRect(0, 0, kMiniSize.width(), kMiniSize.height()), m_viewKind, false);
-        SetMode(m_viewKind, true);
-        PlacePage(QRect(5, 52, 365, 195));
-        MoveMailLabels(QPoint(295, kMailLabelY), QPoint(345, kMailCountY));
-        UpdateHeaderRow();
-    } else {
-        m_viewKind = 1;
-        FetchAlarmsAndFire();
-        if (!m_loggedIn)
-            return;
-        LayoutExpanded();
-    }
-    StartPollingTimers();
-    RestoreTrayIcon();
-}
-
-void COrvoSyncDlg::ArmLockTimer()
-{
-    m_deps.timers.Stop(kIdleTimer);
-    if (m_deps.settings.ReadNumber(SettingIndex::IsLock) == 0)
-        return;
-    m_lockThresholdMs = MainWindowRules::LockThresholdMs(m_deps.settings.ReadNumber(SettingIndex::LockTime));
-    m_deps.timers.Start(kIdleTimer, 10000);
-}
-
-void COrvoSyncDlg::IdleCheck()
-{
-    if (m_locked || !m_idle)
-        return;
-    const quint32 last = m_idle->LastInputTick();
-    if (last == 0)
-        return;
-    const quint32 idle = m_idle->TickCount() - last; // wraps like the tick count
-    if (idle >= quint32(m_lockThresholdMs))
-        Lock();
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Timers
-
-void COrvoSyncDlg::OnTimer(int id)
-{
-    switch (id) {
-    case kStartupTimer:
-        m_deps.timers.Stop(id);
-        StartBackgroundPane();
-        break;
-    case kCaptionTimer:
-        RefreshDateCaption();
-        break;
-    case kTrayMenuTimer:
-        m_deps.timers.Stop(id);
-        ShowTrayMenu();
-        break;
-    case kStartHiddenTimer:
-        m_deps.timers.Stop(id);
-        StartHidden();
-        break;
-    case kAlarmListTimer:
-        if (m_suspended)
-            break;
-        if (!LoadAlarmList()) {
-            Logout();
-            m_deps.timers.Start(kReloginTimer, kReloginAfterFailureMs);
-        }
-        break;
-    case kAlarmFireTimer:
-        FireDueAlarms();
-        break;
-    case kReloginTimer:
-        m_deps.timers.Stop(id);
-        OnRelogin();
-        break;
-    case kKeepAliveTimer:
-        KeepAlive();
-        break;
-    case kPageRefreshTimer:
-        ReloadPageData();
-        break;
-    case kUsageMinuteTimer:
-        ++m_usageMinutes;
-        break;
-    case kTrayAnimationTimer:
-        AnimateTray();
-        break;
-    case kPeriodicSyncTimer:
-        PeriodicSync();
-        break;
-    case kLoginSyncTimer:
-        m_deps.timers.Stop(id);
-        RunAutomaticSync(false);
-        break;
-    case kCounterTimer:
-        LoadNavigationCounts();
-        LoadMailCount();
-        break;
-    case kIdleTimer:
-        IdleCheck();
-        break;
-    case kVersionTimer:
-        VersionCheck();
-        break;
-    default:
-        break;
-    }
-}
-
-void COrvoSyncDlg::StartBackgroundPane()
-{
-    auto *pane = new CDlgBG(m_deps.session, m_deps.settings, m_deps.accounts, *this, this);
-    if (!pane) {
-        QMessageBox::warning(this, kTitle, u"Error BG creating Dialog Object"_s);
-        return;
-    }
+    auto *pane = new CDlgBG(m_deps.session, m_deps.settings, m_deps.accounts, *m_controller, this);
     m_background = pane;
     pane->move((kSignedOutSize.width() - pane->width()) / 2, 55);
     if (!pane->CreateLoginPane() || !pane->CreateLockPane()) {
         QMessageBox::warning(this, kTitle, u"Error BG createing Dialog"_s);
-        return;
+        return false;
     }
     pane->show();
-    if (m_deps.settings.ReadNumber(SettingIndex::AutoLogin) != 0 && pane->LoginPane())
-        pane->LoginPane()->DoLogin(false);
-    if (pane->LoginPane())
-        m_userName = pane->LoginPane()->UserName();
+    return true;
 }
 
-void COrvoSyncDlg::StartHidden()
+void COrvoSyncDlg::ShowPane(SignInPane pane)
 {
-    if (m_deps.settings.ReadNumber(SettingIndex::AutoStart) != 0 &&
-        m_deps.settings.ReadNumber(SettingIndex::HideInTray) != 0)
-        HideToTray();
-    if (m_deps.settings.ReadNumber(SettingIndex::Mode) != 0 && m_loggedIn && m_viewKind != 2 &&
-        m_viewKind != 3)
-        MiniMode();
+    if (pane == SignInPane::None) {
+        HideBackgroundPane();
+        return;
+    }
+    if (!m_background)
+        return;
+    switch (pane) {
+    case SignInPane::Login:
+        m_background->show();
+        m_background->ShowOnlyLoginPane();
+        break;
+    case SignInPane::Failure:
+        m_background->CreateFailurePane();
+        m_background->ShowOnlyFailurePane();
+        break;
+    case SignInPane::Lock:
+        m_background->show();
+        m_background->ShowOnlyLockPane();
+        break;
+    case SignInPane::None:
+        break;
+    }
 }
 
-void COrvoSyncDlg::OnRelogin()
+bool COrvoSyncDlg::StartLogin(bool automatic)
 {
     if (!m_background || !m_background->LoginPane())
-        return;
-    m_navigationBusy = false;
-    m_background->LoginPane()->DoLogin(true);
-    // A service that could not be reached gets a few quick retries; the count lasts until the next resume.
-    if (!m_loggedIn && m_deps.session.LastError() == ServiceSession::kErrorRequest &&
-        m_reloginRetries < kMaxReloginRetries) {
-        ++m_reloginRetries;
-        m_deps.timers.Start(kReloginTimer, kReloginRetryMs);
-    }
+        return false;
+    m_background->LoginPane()->DoLogin(automatic);
+    return true;
 }
 
-void COrvoSyncDlg::KeepAlive()
+QString COrvoSyncDlg::LoginUserName() const
 {
-    if (!m_loggedIn)
-        return;
-    const QString url = m_deps.session.Url(HostRole::TrackHost, u"/bin/orvotrans.gif"_s);
-    int status = 0;
-    bool reached = false;
-    for (int attempt = 0; attempt < kKeepAliveAttempts && !reached; ++attempt) {
-        CHttpClient client(m_deps.http);
-        if (client.Open(u"GET"_s, url, CHttpClient::kRequestFlags) && client.Send()) {
-            reached = true;
-            status = client.GetStatusCode();
-        }
-    }
-    if (!reached) {
-        Logout();
-        return;
-    }
-    if (status != 200)
-        return;
-    CCookie cookie;
-    cookie.Parse(
-        CHttpClient::GetCookie(m_deps.http, m_deps.session.Hosts().Root(HostRole::PortalHost) + u'/'));
-    m_deps.session.SetCookieString(cookie.MakeString());
+    if (!m_background || !m_background->LoginPane())
+        return QString();
+    return m_background->LoginPane()->UserName();
 }
 
-void COrvoSyncDlg::ReloadPageData()
+void COrvoSyncDlg::ApplyLayout(::ViewKind kind, bool reload)
 {
-    if (!WaitForConnection(10)) {
-        Logout();
-        m_deps.timers.Start(kReloginTimer, kReloginAfterFailureMs);
-    }
-    RunScript(kTodoReload);
-    RunScript(kEventReload);
-    if (m_loggedIn && !LoadAlarmList()) {
-        Logout();
-        m_deps.timers.Start(kReloginTimer, kReloginAfterFailureMs);
-    }
-    m_navigationBusy = false;
-}
-
-bool COrvoSyncDlg::WaitForConnection(int attempts)
-{
-    for (int i = 0; i < attempts; ++i) {
-        if (m_deps.connection.IsConnected())
-            return true;
-        if (i + 1 < attempts && m_deps.sleep)
-            m_deps.sleep(1000);
-    }
-    return false;
-}
-
-void COrvoSyncDlg::PeriodicSync()
-{
-    m_deps.timers.Stop(kPeriodicSyncTimer);
-    if (m_deps.settings.ReadNumber(SettingIndex::IsAfterSync) == 0) {
-        RestoreTrayIcon();
-        return;
-    }
-    if (const auto period =
-            MainWindowRules::SyncPeriodMs(m_deps.settings.ReadNumber(SettingIndex::AutoSyncTime)))
-        m_deps.timers.Start(kPeriodicSyncTimer, *period);
-    RunAutomaticSync(false);
-}
-
-void COrvoSyncDlg::SyncAtLogin()
-{
-    if (m_deps.settings.ReadNumber(SettingIndex::IsAutoSync) == 0) {
-        RestoreTrayIcon();
-    } else {
-        const int start = m_deps.settings.ReadNumber(SettingIndex::StartSyncTime);
-        if (start == 0 || start == 2)
-            RunAutomaticSync(false);
+    switch (kind) {
+    case ::ViewKind::SignedOut:
+        m_viewKind = 0;
+        if (reload)
+            resize(420, 287);
         else
-            m_deps.timers.Start(kLoginSyncTimer, 60000);
-    }
-    if (m_deps.settings.ReadNumber(SettingIndex::IsAfterSync) != 0) {
-        if (const auto period =
-                MainWindowRules::SyncPeriodMs(m_deps.settings.ReadNumber(SettingIndex::AutoSyncTime)))
-            m_deps.timers.Start(kPeriodicSyncTimer, *period);
-    }
-}
-
-void COrvoSyncDlg::VersionCheck()
-{
-    if (m_versionSeen)
+            m_dateCaption->show();
+        SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, true);
+        SetMode(0, false);
+        m_page->HidePage();
+        if (reload)
+            m_page->Release();
+        UpdateHeaderRow();
         return;
-    CMarkupSTL xml;
-    if (!m_deps.session.RequestXml(u"GET"_s, CalendarUrl(u"/calmini_version.xml"_s), nullptr,
-                                   CHttpClient::kCodePageUtf8, xml))
+    case ::ViewKind::Expanded:
+        m_viewKind = 1;
+        LayoutExpanded();
+        if (QAction *action = MenuAction(ID_MINIMODE))
+            action->setText(kMiniText);
         return;
-    if (!xml.FindElem() || !xml.FindChildElem(u"version"_s))
-        return;
-    const QString version = xml.GetChildData();
-    if (version.isEmpty() || version == m_deps.settings.ReadText(SettingIndex::Version))
-        return;
-
-    // Seen once: no further check until the next start.
-    m_versionSeen = true;
-    m_deps.timers.Stop(kVersionTimer);
-    const int result = m_deps.checkForUpdate ? m_deps.checkForUpdate() : 0;
-    if (result == 2) {
-        if (m_deps.launchUpdater)
-            m_deps.launchUpdater();
-        m_deps.settings.WriteText(SettingIndex::Version, version);
-        SignOffNotification();
-        SendUsageTime();
-        SavePosition();
-        CloseWindow();
-        return;
-    }
-    RunScript(kEventReload);
-    RunScript(kTodoReload);
-    m_deps.settings.WriteText(SettingIndex::Version, version);
-}
-
-void COrvoSyncDlg::OnPowerEvent(PowerEvent event)
-{
-    auto suspend = [this] {
-        if (m_loggedIn) {
-            Logout();
-            m_suspended = true;
+    case ::ViewKind::Mini:
+    case ::ViewKind::MiniSingle:
+        if (reload) {
+            m_viewKind = 0;
+            MiniMode();
+        } else {
+            m_viewKind = int(kind);
+            RestoreMiniLayout();
         }
-    };
-    auto resume = [this] {
-        if (!m_suspended)
-            return;
-        m_suspended = false;
-        m_reloginRetries = 0;
-        m_deps.timers.Start(kReloginTimer, kReloginAfterResumeMs);
-    };
-    switch (event) {
-    case PowerEvent::Suspend:
-        suspend();
-        break;
-    case PowerEvent::ResumeSuspend:
-        resume();
-        break;
-    case PowerEvent::ResumeCritical:
-        suspend();
-        resume();
-        break;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Alarms
-
-bool COrvoSyncDlg::IsScreenTaken() const
-{
-    const QPoint centre = frameGeometry().center();
-    const ScreenGeometry::Monitor monitor = Screens().NearestTo(centre);
-    if (m_deps.fullScreen.ForegroundCoversMonitor(monitor.monitor))
-        return true;
-    return m_deps.screenSaver.CheckScreenSaver();
-}
-
-bool COrvoSyncDlg::LoadAlarmList()
-{
-    QList<dataAlarm> alarms(m_alarms.begin(), m_alarms.end());
-    const qsizetype held = alarms.size();
-    if (!m_requests->LoadAlarmList(alarms))
-        return false;
-    for (qsizetype i = held; i < alarms.size(); ++i)
-        m_alarms.push_back(alarms[i]);
-    return true;
-}
-
-bool COrvoSyncDlg::CheckAlarmItem(int id)
-{
-    return m_requests->CheckAlarmItem(id);
-}
-
-void COrvoSyncDlg::FireDueAlarms()
-{
-    if (m_suspended || IsScreenTaken())
         return;
-    const QDateTime now = m_deps.now();
-    FireList(m_alarms, true, now);
-    FireList(m_snoozed, false, now);
-}
-
-void COrvoSyncDlg::FireList(AlarmList &list, bool checkItem, const QDateTime &now)
-{
-    const double nowOle = AlarmClock::ToOleDate(now);
-    for (auto it = list.begin(); it != list.end();) {
-        const double at = AlarmClock::ToOleDate(it->alarmAt);
-        const AlarmClock::AlarmStep step = AlarmClock::Decide(at, nowOle, it->fired);
-        if (step == AlarmClock::AlarmStep::Drop) {
-            it = list.erase(it);
-            continue;
-        }
-        if (step != AlarmClock::AlarmStep::Fire) {
-            ++it;
-            continue;
-        }
-        if (checkItem && !CheckAlarmItem(it->id)) {
-            it = list.erase(it);
-            continue;
-        }
-        AlarmShowing showing;
-        showing.id = it->id;
-        showing.title = it->title;
-        showing.caption = it->caption;
-        showing.alarmTime = it->alarmAt;
-        showing.isEvent = it->isEvent;
-        showing.fired = it->fired;
-        showing.openAddress = it->isEvent ? CalendarUrl(u"/#event_edit:"_s + QString::number(it->id))
-                                          : CalendarUrl(u"/#todo_view"_s);
-        showing.snoozeList = &m_snoozed;
-        showing.entry = &*it;
-        // Mark first: the pop-up may snooze the entry into the snooze list before this pass goes on.
-        it->fired = true;
-        if (!m_locked && m_deps.settings.ReadNumber(SettingIndex::AlarmMode) != 0) {
-            m_deps.opener.ShowAlarmAlert(showing);
-        } else if (!m_deps.opener.ShowAlarmPopup(this, showing)) {
-            // Not shown, so not fired: the next pass tries again while the alarm is still due.
-            it->fired = false;
-            QMessageBox::warning(this, kTitle, u"Error creating IDD_ALARM Dialog"_s);
-            return;
-        }
-        ++it;
     }
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// Notification connection and counters
-
-bool COrvoSyncDlg::MayAnnounceMail() const
+void COrvoSyncDlg::RestoreMiniLayout()
 {
-    return !IsScreenTaken() && !m_suspended && m_deps.settings.ReadNumber(SettingIndex::IsMailAlarm) != 0;
+    // The mini layout comes back over the page as it was.
+    SetDialogSize(CRect(0, 0, kMiniSize.width(), kMiniSize.height()), m_viewKind, false);
+    SetMode(m_viewKind, true);
+    PlacePage(QRect(5, 52, 365, 195));
+    MoveMailLabels(QPoint(295, kMailLabelY), QPoint(345, kMailCountY));
+    UpdateHeaderRow();
 }
 
-bool COrvoSyncDlg::LookupNotificationServer(const QString &userId)
+void COrvoSyncDlg::HidePage()
 {
-    NotificationServer server;
-    if (!m_requests->LookupNotificationServer(userId, server))
-        return false;
-    m_deskNS->SetToken(m_deps.session.CookieString());
-    m_deskNS->Connect(server.address, server.port, NotificationServer::kConnectTimeout);
-    return true;
+    m_page->HidePage();
 }
 
-void COrvoSyncDlg::ShowCounts(const ::MailCount *mail, const NavigationCounts *navigation)
+void COrvoSyncDlg::ShowCaption(const QString &text)
 {
-    if (mail) {
-        m_mailCount->setText(mail->text);
-        if (mail->announce)
-            m_deps.opener.ShowMailCountAlert(mail->text, m_requests->MailListUrl());
-    }
-    if (navigation) {
-        m_counterCounts[0]->setText(navigation->schedule);
-        m_counterCounts[1]->setText(navigation->share);
-        m_counterCounts[2]->setText(navigation->invitation);
+    m_dateCaption->SetWindowText(text);
+}
+
+void COrvoSyncDlg::OnViewTimer(int id)
+{
+    if (id == kTrayMenuTimer) {
+        m_deps.timers.Stop(id);
+        ShowTrayMenu();
+    } else if (id == kTrayAnimationTimer) {
+        m_tray->Step();
     }
 }
 
-void COrvoSyncDlg::LoadMailCount()
+void COrvoSyncDlg::EnableSignedInItems(int items, bool enabled)
 {
-    if (m_requests->MailServerHost().isEmpty())
-        return;
-    ::MailCount count;
-    if (m_requests->LoadMailCount(MayAnnounceMail(), count))
-        ShowCounts(&count, nullptr);
+    if (items & kItemLogout)
+        SetMenuEnabled(ID_LOGOUT, enabled);
+    if (items & kItemLock)
+        SetMenuEnabled(ID_LOCK, enabled);
+    if (items & kItemEditors)
+        EnableEditorMenuItems(enabled);
 }
 
-void COrvoSyncDlg::LoadNavigationCounts()
+void COrvoSyncDlg::ShowMailLinks()
 {
-    NavigationCounts counts;
-    if (m_requests->LoadNavigationCounts(counts))
-        ShowCounts(nullptr, &counts);
+    m_mailLabel->show();
+    m_mailCount->show();
 }
 
-void COrvoSyncDlg::SetMailServer(const QString &host)
+void COrvoSyncDlg::ShowMailCount(const QString &text)
 {
-    const CounterRefresh refresh = m_requests->SetMailServer(host, MayAnnounceMail());
-    ShowCounts(refresh.mailRead ? &refresh.mail : nullptr,
-               refresh.navigationRead ? &refresh.navigation : nullptr);
-    if (m_loggedIn && !m_locked) {
-        m_mailLabel->show();
-        m_mailCount->show();
-    }
+    m_mailCount->setText(text);
 }
 
-void COrvoSyncDlg::NotifyMessengerUse(bool on)
+void COrvoSyncDlg::ShowNavigationCounts(const QString &schedule, const QString &share,
+                                        const QString &invitation)
 {
-    m_requests->NotifyMessengerUse(on);
+    m_counterCounts[0]->setText(schedule);
+    m_counterCounts[1]->setText(share);
+    m_counterCounts[2]->setText(invitation);
 }
 
-void COrvoSyncDlg::StartCounterTimer(int periodMs)
+QRect COrvoSyncDlg::Monitor() const
 {
-    m_deps.timers.Start(kCounterTimer, periodMs);
+    return Screens().NearestTo(frameGeometry().center()).monitor;
 }
 
-void COrvoSyncDlg::StopCounterTimer()
+void COrvoSyncDlg::ShowError(const QString &text)
 {
-    m_deps.timers.Stop(kCounterTimer);
-}
-
-void COrvoSyncDlg::OnNewMail(const QString &text, const QString &sender, const QString &word5,
-                             const QString &messageId)
-{
-    if (m_locked || IsScreenTaken() || m_suspended ||
-        m_deps.settings.ReadNumber(SettingIndex::IsMailAlarm) == 0)
-        return;
-    MailNotice notice;
-    notice.texts[0] = text;
-    notice.texts[1] = sender;
-    notice.texts[2] = word5;
-    notice.texts[3] = messageId;
-    notice.openAddress = m_requests->MailListUrl();
-    m_deps.opener.ShowMailAlert(notice);
+    QMessageBox::warning(this, kTitle, text);
 }

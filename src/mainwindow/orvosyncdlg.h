@@ -1,9 +1,10 @@
 #pragma once
 
-#include "account/loginhost.h"
-#include "service/windowopener.h"
-#include "notify/net/desknshost.h"
+#include "mainwindow/mainmenu.h"
+#include "mainwindow/mainwindowview.h"
+#include "mainwindow/sessioncontroller.h"
 #include "pagehost/bridgehost.h"
+#include "service/windowopener.h"
 #include "skin/orvodlg.h"
 
 #include <QDateTime>
@@ -30,6 +31,7 @@ class FullScreenProbe;
 class HttpContext;
 class IdleTimeSource;
 class QAction;
+class MainTray;
 class QMenu;
 class QSystemTrayIcon;
 class SavedAccounts;
@@ -41,43 +43,11 @@ class UsageLogger;
 enum class PowerEvent;
 struct dataAlarm;
 
-// What the main window is given: the session and settings, the timers, the openers of other windows and
-// the platform probes. Nothing here is owned by the window.
-struct MainWindowDeps
-{
-    SettingsStore &settings;
-    ServiceSession &session;
-    HttpContext &http;
-    SavedAccounts &accounts;
-    TimerDriver &timers;    // the window's own timers 4096..4119
-    TimerDriver &netTimers; // the notification connection's reconnect timer
-    WindowOpener &opener;
-    UsageLogger &usage;
-    ConnectionState &connection;
-    FullScreenProbe &fullScreen;
-    ScreenSaverProbe &screenSaver;
-    CPowerNotify &power;
-    std::function<QDateTime()> now;
-    // Loads the idle-time module; null when there is none.
-    std::function<std::unique_ptr<IdleTimeSource>()> loadIdleTime;
-    // Waits between connection checks (a second each); tests pass one that returns at once.
-    std::function<void(int ms)> sleep;
-    // The update check of the hourly version check: answers CUpdateCheck's result and, for an agreed
-    // update, starts the updater.
-    std::function<int()> checkForUpdate;
-    std::function<bool()> launchUpdater;
-    // Called once the window can be raised by a second start (the single-instance claim publishes it).
-    std::function<void()> publish;
-    const ScreenGeometry *screens = nullptr; // the system's when null
-    bool showTrayIcon = true;
-    // The program folder the page host module is loaded from; the executable's folder when empty.
-    QString programDir;
-};
-
 // The program's main window: the menu button and date caption, the counter row, the calendar page, the
 // sign-in and lock panes while signed out or locked, the tray icon and the popup menu, and the timers
-// that poll the service while the user is signed in.
-class COrvoSyncDlg : public COrvoDlg, public LoginHost, public DeskNSHost, public BridgeHost
+// that poll the service while the user is signed in. The signed-in logic is the SessionController's; this
+// class draws what it asks for and handles the user's commands, keys and exit paths.
+class COrvoSyncDlg : public COrvoDlg, public MainWindowView, public BridgeHost
 {
     Q_OBJECT
 public:
@@ -99,44 +69,47 @@ public:
         InvitationCount = 1049,
     };
     enum CommandId : int {
-        ID_LOGOUT = 32782,
-        ID_TOPMOST = 32783,
-        ID_OPTIONS = 32784,
-        ID_OUTLOOKSYNC = 32793,
-        ID_MINIMODE = 32794,
-        ID_WEBCALENDAR = 32785,
-        ID_NEWEVENT = 32786,
-        ID_NEWTODO = 32787,
-        ID_BLOG = 32788,
-        ID_HELP = 32789,
-        ID_ABOUT = 32790,
-        ID_LOCK = 32799,
-        ID_HIDESHOW = 32791,
-        ID_EXIT = 32792,
+        ID_LOGOUT = MainMenu::ID_LOGOUT,
+        ID_TOPMOST = MainMenu::ID_TOPMOST,
+        ID_OPTIONS = MainMenu::ID_OPTIONS,
+        ID_OUTLOOKSYNC = MainMenu::ID_OUTLOOKSYNC,
+        ID_MINIMODE = MainMenu::ID_MINIMODE,
+        ID_WEBCALENDAR = MainMenu::ID_WEBCALENDAR,
+        ID_NEWEVENT = MainMenu::ID_NEWEVENT,
+        ID_NEWTODO = MainMenu::ID_NEWTODO,
+        ID_BLOG = MainMenu::ID_BLOG,
+        ID_HELP = MainMenu::ID_HELP,
+        ID_ABOUT = MainMenu::ID_ABOUT,
+        ID_LOCK = MainMenu::ID_LOCK,
+        ID_HIDESHOW = MainMenu::ID_HIDESHOW,
+        ID_EXIT = MainMenu::ID_EXIT,
         ID_ANNIVERSARY = 11001,
         ID_CLEARMARKER = 10000,
         IDM_ABOUTBOX = 16,
     };
+    // The timers belong to the controller; their names stay reachable here for the window's callers.
     enum TimerId : int {
-        kStartupTimer = 4096,
-        kCaptionTimer = 4097,
-        kTrayMenuTimer = 4098,
-        kStartHiddenTimer = 4099,
-        kAlarmListTimer = 4100,
-        kAlarmFireTimer = 4101,
-        kReloginTimer = 4102,
-        kKeepAliveTimer = 4103,
-        kPageRefreshTimer = 4104,
-        kUsageMinuteTimer = 4112,
-        kTrayAnimationTimer = 4113,
-        kPeriodicSyncTimer = 4115,
-        kLoginSyncTimer = 4116,
-        kCounterTimer = 4117,
-        kIdleTimer = 4118,
-        kVersionTimer = 4119,
+        kStartupTimer = SessionController::kStartupTimer,
+        kCaptionTimer = SessionController::kCaptionTimer,
+        kTrayMenuTimer = SessionController::kTrayMenuTimer,
+        kStartHiddenTimer = SessionController::kStartHiddenTimer,
+        kAlarmListTimer = SessionController::kAlarmListTimer,
+        kAlarmFireTimer = SessionController::kAlarmFireTimer,
+        kReloginTimer = SessionController::kReloginTimer,
+        kKeepAliveTimer = SessionController::kKeepAliveTimer,
+        kPageRefreshTimer = SessionController::kPageRefreshTimer,
+        kUsageMinuteTimer = SessionController::kUsageMinuteTimer,
+        kTrayAnimationTimer = SessionController::kTrayAnimationTimer,
+        kPeriodicSyncTimer = SessionController::kPeriodicSyncTimer,
+        kLoginSyncTimer = SessionController::kLoginSyncTimer,
+        kCounterTimer = SessionController::kCounterTimer,
+        kIdleTimer = SessionController::kIdleTimer,
+        kVersionTimer = SessionController::kVersionTimer,
     };
-    enum TrayIconId : int { kIconSignedIn = 161, kIconSignedOut = 180 };
-    static constexpr int kTrayFrames[4] = {202, 203, 204, 201};
+    enum TrayIconId : int {
+        kIconSignedIn = SessionController::kIconSignedIn,
+        kIconSignedOut = SessionController::kIconSignedOut
+    };
 
     // Sizes of the layouts (client sizes given to the frame).
     static constexpr QSize kSignedOutSize{425, 287};
@@ -151,25 +124,26 @@ public:
     int RunModal();
 
     // --- state, for the application and tests ---
-    bool IsLoggedIn() const { return m_loggedIn; }
-    bool IsLocked() const { return m_locked; }
-    bool IsSuspended() const { return m_suspended; }
-    bool IsNavigationBusy() const { return m_navigationBusy; }
+    SessionController &Controller() { return *m_controller; }
+    bool IsLoggedIn() const { return m_controller->IsLoggedIn(); }
+    bool IsLocked() const { return m_controller->IsLocked(); }
+    bool IsSuspended() const { return m_controller->IsSuspended(); }
+    bool IsNavigationBusy() const { return m_controller->IsNavigationBusy(); }
     // Whether the hide/show item reads "프로그램 열기 (&H)": the window's record of being hidden.
     bool IsHiddenRecord() const;
-    QString UserName() const { return m_userName; }
-    int ReloginRetries() const { return m_reloginRetries; }
-    quint32 UsageMinutes() const { return m_usageMinutes; }
-    AlarmList &Alarms() { return m_alarms; }
-    AlarmList &SnoozedAlarms() { return m_snoozed; }
+    QString UserName() const { return m_controller->UserName(); }
+    int ReloginRetries() const { return m_controller->ReloginRetries(); }
+    quint32 UsageMinutes() const { return m_controller->UsageMinutes(); }
+    AlarmList &Alarms() { return m_controller->Alarms(); }
+    AlarmList &SnoozedAlarms() { return m_controller->SnoozedAlarms(); }
     QMenu *PopupMenu() const { return m_menu; }
     QAction *MenuAction(int id) const;
-    QSystemTrayIcon *TrayIcon() const { return m_tray; }
-    int TrayIconId() const { return m_trayIconId; }
+    QSystemTrayIcon *TrayIcon() const;
+    int TrayIconId() const;
     CDlgBG *BackgroundPane() const { return m_background; }
     CExplorer *Page() const { return m_page; }
     CNavigationBridge *Bridge() const { return m_bridge.get(); }
-    CDeskNS *NotificationConnection() const { return m_deskNS.get(); }
+    CDeskNS *NotificationConnection() const { return m_controller->NotificationConnection(); }
     QWidget *Control(int id) const;
     QString ToolTipText(int id) const;
 
@@ -184,49 +158,59 @@ public:
     void BringForward();
     // The registered terminate request: quits without a question, usage post or position save.
     void OnTerminate();
-    void OnPowerEvent(PowerEvent event);
-    // Every timer of the window lands here.
-    void OnTimer(int id);
+    // Every timer of the window lands in the controller; the tray's come back through OnViewTimer.
+    void OnTimer(int id) { m_controller->OnTimer(id); }
 
     void MiniMode();
     void ExpandedMode();
-    void Logout();
-    void Lock();
-    // The screen is taken by a full-screen program or a screen saver.
-    bool IsScreenTaken() const;
-    // The pass of timer 4101 over the alarm and snooze lists.
-    void FireDueAlarms();
-    void RefreshDateCaption();
-    void ReloadPageData();
-    void VersionCheck();
-    // Rearms the idle lock from IsLock and LockTime.
-    void ArmLockTimer();
+    void Logout() { m_controller->Logout(); }
+    void Lock() { m_controller->Lock(); }
+    bool IsScreenTaken() const { return m_controller->IsScreenTaken(); }
+    void FireDueAlarms() { m_controller->FireDueAlarms(); }
+    void RefreshDateCaption() { m_controller->RefreshDateCaption(); }
+    void ReloadPageData() { m_controller->ReloadPageData(); }
+    void VersionCheck() { m_controller->VersionCheck(); }
+    void ArmLockTimer() { m_controller->ArmLockTimer(); }
+    void NavigateLoggedIn(const QString &address) { m_controller->NavigateLoggedIn(address); }
 
-    // --- LoginHost ---
-    bool LookupNotificationServer(const QString &userId) override;
-    void OnLoginResult(bool success, bool automatic) override;
-    void OnUnlock() override;
-    void NavigateLoggedIn(const QString &address) override;
-
-    // --- DeskNSHost ---
-    void SetMailServer(const QString &host) override;
-    void NotifyMessengerUse(bool on) override;
-    void StartCounterTimer(int periodMs) override;
-    void StopCounterTimer() override;
-    void OnNewMail(const QString &text, const QString &sender, const QString &word5,
-                   const QString &messageId) override;
+    // --- MainWindowView ---
+    QWidget *Owner() override { return this; }
+    bool CreateSignInPanes() override;
+    void ShowPane(SignInPane pane) override;
+    bool StartLogin(bool automatic) override;
+    QString LoginUserName() const override;
+    void ApplyLayout(::ViewKind kind, bool reload) override;
+    ::ViewKind CurrentView() const override { return ::ViewKind(m_viewKind); }
+    void HidePage() override;
+    void ShowCaption(const QString &text) override;
+    void SetTrayIcon(int id) override;
+    void StartTrayAnimation() override;
+    void StopTrayAnimation() override;
+    void OnViewTimer(int id) override;
+    void EnableSignedInItems(int items, bool enabled) override;
+    void ShowCounters(bool show) override;
+    void ShowMailLinks() override;
+    void ShowMailCount(const QString &text) override;
+    void ShowNavigationCounts(const QString &schedule, const QString &share,
+                              const QString &invitation) override;
+    QRect Monitor() const override;
+    bool IsHiddenToTray() const override { return IsHiddenRecord(); }
+    void HideToTray() override;
+    void SavePosition() override;
+    void Close() override { CloseWindow(); }
+    void ShowError(const QString &text) override;
 
     // --- BridgeHost ---
     int ViewKind() const override { return m_viewKind; }
     void SetViewKind(int kind) override { m_viewKind = kind; }
-    void SetNavigationBusy(bool busy) override { m_navigationBusy = busy; }
+    void SetNavigationBusy(bool busy) override { m_controller->SetNavigationBusy(busy); }
     void ResizeWindow(int leftShift, QSize size) override;
     void SetFrameSize(QSize size, int frameType, int xAdjust) override;
     void PlacePage(QRect rect) override;
     void MoveMailLabels(QPoint label, QPoint count) override;
     void PlaceCounter(Counter counter, QRect label, QRect count) override;
     void SetCounterLabelText(Counter counter, const QString &text) override;
-    void RunScript(const QString &script) override;
+    void RunScript(const QString &script) override; // also MainWindowView's
     void SendUsageEvent(const QString &event) override;
     void OpenInBrowser(const QString &address) override;
     void EnableEditorMenuItems(bool enable) override;
@@ -263,28 +247,14 @@ private:
     void ApplyTaskBarPresence();
     void FirstRunBookkeeping();
 
-    void StartBackgroundPane();
-    void StartHidden();
-    void OnRelogin();
-    void KeepAlive();
-    void PeriodicSync();
-    void SyncAtLogin();
-    void IdleCheck();
-    void AnimateTray();
     void ShowTrayMenu();
 
     void ApplyMenuEnabling();
     void SetMenuEnabled(int id, bool enabled);
     void RenameHideShow(bool hidden);
-    void HideToTray();
     void ToggleTopmost();
     void OpenOptions();
     void OpenSyncPrompt();
-    void RunAutomaticSync(bool closeAfterwards);
-    void StartTrayAnimation();
-    void StopTrayAnimation();
-    void RestoreTrayIcon();
-    void SetTrayIcon(int id);
 
     void Exit();
     void TitleClose();
@@ -294,34 +264,19 @@ private:
     void TitleMinimise();
     // Ends the modal loop (OnCancel).
     void CloseWindow();
-    void SavePosition();
-    void SendUsageTime();
-    void SignOffNotification();
 
-    void ShowCounters(bool show);
     void UpdateHeaderRow();
     void HideBackgroundPane();
     void LayoutExpanded();
-    void StopPollingTimers(bool withSync);
-    void StartPollingTimers();
-    void FetchAlarmsAndFire();
-    bool LoadAlarmList();
-    bool CheckAlarmItem(int id);
-    void LoadMailCount();
-    void LoadNavigationCounts();
-    void FireList(AlarmList &list, bool checkItem, const QDateTime &now);
-    bool MayAnnounceMail() const;
-    void ShowCounts(const ::MailCount *mail, const NavigationCounts *navigation);
-    bool WaitForConnection(int attempts);
     void OnDocumentComplete();
+    void RestoreMiniLayout();
 
     void OpenCounterPage(int id);
     QString CalendarUrl(const QString &path) const;
 
     MainWindowDeps m_deps;
-    std::unique_ptr<IdleTimeSource> m_idle;
+    std::unique_ptr<SessionController> m_controller;
     std::unique_ptr<CNavigationBridge> m_bridge;
-    std::unique_ptr<CDeskNS> m_deskNS;
     CDlgBG *m_background = nullptr;
     CExplorer *m_page = nullptr;
 
@@ -335,29 +290,12 @@ private:
     COrvoButton *m_counterCounts[3] = {};
 
     QMenu *m_menu = nullptr;
-    QSystemTrayIcon *m_tray = nullptr;
-    int m_trayIconId = kIconSignedOut;
+    MainTray *m_tray = nullptr;
     QPoint m_trayCursor;
 
-    bool m_loggedIn = false;
-    bool m_locked = false;
-    bool m_suspended = false;
     int m_viewKind = 0;
     bool m_firstLayout = true;
-    bool m_navigationBusy = false;
     bool m_menuFromButton = false;
     bool m_initialised = false;
     bool m_closing = false;
-    bool m_versionSeen = false;
-
-    AlarmList m_alarms;
-    AlarmList m_snoozed;
-    quint32 m_usageMinutes = 0;
-    int m_reloginRetries = 0;
-    int m_trayAnimation = 0;
-    int m_lockThresholdMs = 0;
-
-    QString m_userName;
-    std::unique_ptr<AlarmRequests> m_requests;
-    std::unique_ptr<DateCaption> m_caption;
 };

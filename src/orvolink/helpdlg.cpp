@@ -2,6 +2,7 @@
 
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/koreanfonts.h"
+#include "orvokit/widgets/palette.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -104,7 +105,7 @@ void CHelpDlg::Build()
         m_detail = new COrvoStatic(detail, this, COrvoStatic::SS_NOPREFIX);
         m_detail->setObjectName(QStringLiteral("helpDetail"));
         CControlExt::SetDlgCtrlID(m_detail, IDC_DETAIL);
-        m_detail->SetFont(KoreanFonts::Dotum(), 11, QColor(136, 136, 136), 0, 0);
+        m_detail->SetFont(KoreanFonts::Dotum(), 11, Palette::GreyText, 0, 0);
         m_detail->setGeometry(kPanelMargin + kTextMargin, detailTop, textWidth, detailHeight);
     }
 

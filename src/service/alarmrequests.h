@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class CMarkupSTL;
 class ServiceSession;
 
@@ -16,6 +18,9 @@ struct dataAlarm
     QDateTime alarmAt;   // local time the alarm is due
     bool isEvent = true; // false for a to-do
     bool fired = false;
+    // Set while a pop-up shows this entry (AlarmShowing::hold): the entry stays in its list until then.
+    std::weak_ptr<const void> shownBy;
+    bool IsShown() const { return !shownBy.expired(); }
 };
 
 // The new-mail count of the main window.

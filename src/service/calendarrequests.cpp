@@ -2,6 +2,7 @@
 
 #include "orvokit/httpclient.h"
 #include "orvokit/markupstl.h"
+#include "service/datebox.h"
 #include "service/servicesession.h"
 #include "service/wirefields.h"
 
@@ -47,8 +48,8 @@ QString EventHead(const EventValues &values, const _comboItem &calendar)
 {
     QString body = u"event[title]=" + EncodeText(values.title) + u"&event[calendar_id]=" +
                    QString::number(calendar.ItemData());
-    const QString start = WireFields::CompactDate(values.startDate);
-    const QString end = WireFields::CompactDate(values.endDate);
+    const QString start = DateBox::Compact(values.startDate);
+    const QString end = DateBox::Compact(values.endDate);
     if (values.allDay) {
         body += u"&event[allday]=true&event[start_at]=" + start + u"&event[end_at]=" + end;
     } else {
@@ -67,7 +68,7 @@ void SplitDateTime(const QString &text, QString &shownDate, int &hour, int &minu
     const qsizetype t = text.indexOf(u'T');
     QString date = t >= 0 ? text.left(t) : text;
     date.remove(u'-');
-    shownDate = WireFields::ShownDate(date);
+    shownDate = DateBox::FromCompact(date);
     QString time = t >= 0 ? text.mid(t + 1, 8) : QString();
     time.remove(u':');
     hour = ToLong(QStringView(time).mid(0, 2));
@@ -512,9 +513,9 @@ bool CalendarRequests::IsDateChanged(const EventValues &values)
     // Compared in compact form, so an occurrence passed as 20090519T... (the page bridge) and one passed as
     // 2009-05-19T... (the tooltip) are read alike; moving either date counts as a change.
     const bool startKept =
-        WireFields::CompactDatePart(values.occurrenceStart) == WireFields::CompactDate(values.startDate);
+        WireFields::CompactDatePart(values.occurrenceStart) == DateBox::Compact(values.startDate);
     const bool endKept =
-        WireFields::CompactDatePart(values.occurrenceEnd) == WireFields::CompactDate(values.endDate);
+        WireFields::CompactDatePart(values.occurrenceEnd) == DateBox::Compact(values.endDate);
     return !(startKept && endKept);
 }
 

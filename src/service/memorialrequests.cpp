@@ -3,6 +3,7 @@
 #include "orvokit/httpclient.h"
 #include "orvokit/markupstl.h"
 #include "service/calendarrequests.h"
+#include "service/datebox.h"
 #include "service/servicesession.h"
 #include "service/wirefields.h"
 
@@ -30,7 +31,7 @@ QString MemorialHead(const MemorialValues &values)
                 QString::asprintf("%d-%02d-%02d", values.lunarYear, values.lunarMonth, values.lunarDay) +
                 (values.leapMonth ? u"L9" : u"L1");
     } else {
-        body += u"solar&event[start_at]=" + WireFields::CompactDate(values.solarDate);
+        body += u"solar&event[start_at]=" + DateBox::Compact(values.solarDate);
     }
     body += u"&event[class_type]=" + QString::number(MemorialKind::WireNumber(values.kindIndex)) +
             u"&meta[write_type]=mini&meta[set_alarm]=true";
@@ -144,7 +145,7 @@ bool MemorialRequests::ReadMemorial(ServiceSession &session, CMarkupSTL &xml, Me
         return false;
 
     if (const auto start = ChildText(xml, QStringLiteral("start-at")))
-        values.solarDate = WireFields::ShownDate(WireFields::CompactDatePart(*start));
+        values.solarDate = DateBox::FromCompact(WireFields::CompactDatePart(*start));
     if (const auto title = ChildText(xml, QStringLiteral("title")))
         values.title = *title;
     if (const auto url = ChildText(xml, QStringLiteral("url")))
@@ -222,7 +223,7 @@ QString MemorialRequests::UrlValue(const QString &url)
 
 QString MemorialRequests::DashedDate(const QString &date)
 {
-    const QString compact = WireFields::CompactDate(WireFields::CompactDatePart(date));
+    const QString compact = WireFields::CompactDatePart(date);
     return compact.mid(0, 4) + u'-' + compact.mid(4, 2) + u'-' + compact.mid(6, 2);
 }
 
@@ -279,9 +280,9 @@ QString MemorialRequests::UpdateBody(const MemorialValues &values, ChangeScope s
     if (values.repeating) {
         // A lunar date is never found in the solar occurrence date, so a lunar memorial always counts as
         // moved; a solar one is compared in compact form whichever form the opener passed.
-        const bool kept = !values.lunar && !values.occurrenceDate.isEmpty() &&
-                          WireFields::CompactDate(WireFields::CompactDatePart(values.occurrenceDate)) ==
-                              WireFields::CompactDate(values.solarDate);
+        const bool kept =
+            !values.lunar && !values.occurrenceDate.isEmpty() &&
+            WireFields::CompactDatePart(values.occurrenceDate) == DateBox::Compact(values.solarDate);
         body += kept ? u"&meta[is_date_changed]=false" : u"&meta[is_date_changed]=true";
         if (scope != ChangeScope::None)
             body += u"&meta_event[start_at]=" + DashedDate(values.occurrenceDate) +

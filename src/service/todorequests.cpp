@@ -3,6 +3,7 @@
 #include "orvokit/httpclient.h"
 #include "orvokit/markupstl.h"
 #include "service/calendarrequests.h"
+#include "service/datebox.h"
 #include "service/servicesession.h"
 #include "service/wirefields.h"
 
@@ -32,7 +33,7 @@ QString TodoHead(const TodoRecord &record, bool emptyDueKey)
     QString body =
         u"todo[title]=" + EncodeText(record.title) + u"&todo[priority]=" + QString::number(record.importance);
     if (record.HasDueDate())
-        body += u"&todo[duedate_on]=" + TodoRequests::WireDueDate(record.dueDate);
+        body += u"&todo[duedate_on]=" + DateBox::Dashed(record.dueDate);
     else if (emptyDueKey)
         body += u"&todo[duedate_on]=";
     const int channels = record.alarmChannels;
@@ -87,7 +88,7 @@ bool TodoRequests::LoadParentTodo(TodoRecord &record)
 
 QString TodoRequests::SubTodoCheckPath(const TodoRecord &record)
 {
-    return TodoPath(record.id) + u".xml?sub_duedate=" + WireDueDate(record.dueDate) + u"&sub_priority=" +
+    return TodoPath(record.id) + u".xml?sub_duedate=" + DateBox::Dashed(record.dueDate) + u"&sub_priority=" +
            QString::number(record.importance);
 }
 
@@ -142,7 +143,7 @@ bool TodoRequests::ReadTodo(ServiceSession &session, CMarkupSTL &xml, TodoRecord
     if (const auto done = ChildText(xml, QStringLiteral("completed-at")))
         record.completed = !done->isEmpty();
     if (const auto due = ChildText(xml, QStringLiteral("duedate-on")))
-        record.dueDate = due->isEmpty() ? QString() : WireFields::ShownDate(QString(*due).remove(u'-'));
+        record.dueDate = due->isEmpty() ? QString() : DateBox::FromCompact(QString(*due).remove(u'-'));
     if (const auto priority = ChildText(xml, QStringLiteral("priority")); priority && !priority->isEmpty())
         record.importance = ToLong(*priority);
 
@@ -187,22 +188,6 @@ int TodoRequests::ReadSubTodoCheck(const QString &reply)
 }
 
 // --- bodies ---
-
-QString TodoRequests::WireDueDate(const QString &shownDate)
-{
-    QString date = shownDate;
-    date.replace(QStringLiteral("년 "), QStringLiteral("-"))
-        .replace(QStringLiteral("월 "), QStringLiteral("-"))
-        .remove(u'일');
-    date = date.trimmed();
-    const QString digits = QString(date).remove(u'-');
-    const int year = ToLong(QStringView(digits).mid(0, 4));
-    const int month = ToLong(QStringView(digits).mid(4, 2));
-    const int day = ToLong(QStringView(digits).right(2));
-    if (year < 0 || year > 4000 || month < 0 || month > 12 || day < 0 || day > 31)
-        return {};
-    return date;
-}
 
 QString TodoRequests::CreateBody(const TodoRecord &record)
 {

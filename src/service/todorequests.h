@@ -77,8 +77,6 @@ public:
     static QString UpdateBody(const TodoRecord &record);
     static QString CompleteBody(const TodoRecord &record, const QDateTime &now);
     static QString DeleteBody() { return QStringLiteral("&_method=delete"); }
-    // YYYY-MM-DD from the shown due date; empty when its year, month or day is out of range.
-    static QString WireDueDate(const QString &shownDate);
     static QString SubTodoCheckPath(const TodoRecord &record);
 
 private:

@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <list>
+#include <memory>
 
 class QWidget;
 struct dataAlarm;
 
-// The snooze and alarm lists keep their entries in place while pop-ups hold references to them.
+// The snooze and alarm lists keep their entries in place while pop-ups hold references to them: an entry
+// is only erased once no AlarmShowing of it is left (see AlarmShowing::hold).
 using AlarmList = std::list<dataAlarm>;
 
 // What the main window hands to an alarm pop-up or an alarm alert.
@@ -21,9 +23,13 @@ struct AlarmShowing
     QDateTime alarmTime;
     bool isEvent = true;
     bool fired = false;
+    bool fromSnooze = false;         // the entry is in the snooze list, not the service's alarm list
     QString openAddress;             // CalendarHost "/#event_edit:<id>" or "/#todo_view"
     AlarmList *snoozeList = nullptr; // the pop-up appends snoozed alarms here
     dataAlarm *entry = nullptr;      // the list entry itself
+    // Keeps `entry` in its list: while any copy of this showing lives, the alarm timer does not erase the
+    // entry, however long past its time it is. A pop-up keeps its copy for as long as it is open.
+    std::shared_ptr<const void> hold;
 };
 
 // The four texts of a mail notice and the mail-list address a mail alert opens.
@@ -70,6 +76,13 @@ public:
     virtual int RunSync(bool display) = 0;
     virtual void OpenAbout(QWidget *owner) = 0;
 
-    // The message dialog: `caption` and `text`, mode 0 a notice, 1 or 3 a question. True on OK.
-    virtual bool Message(QWidget *owner, const QString &caption, const QString &text, int mode = 0) = 0;
+    // The message dialog's modes.
+    static constexpr int kMessageNotice = 0;
+    static constexpr int kMessageQuestion = 1;     // 3 reads as a question too
+    static constexpr int kMessageSuppressible = 2; // a notice with "다시 보지 않기"
+
+    // The message dialog: `caption` and `text`. A notice or a question answers true on OK; the suppressible
+    // notice answers true when the user ticked "다시 보지 않기".
+    virtual bool Message(QWidget *owner, const QString &caption, const QString &text,
+                         int mode = kMessageNotice) = 0;
 };

@@ -90,25 +90,14 @@ QDateTime ToLocalDateTime(const DateTimeFields &f)
     const QTime time(f.hour, f.minute, f.second);
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time, Qt::LocalTime);
-}
-
-QString ShownDate(const QString &compact)
-{
-    return compact.mid(0, 4) + u"년 " + compact.mid(4, 2) + u"월 " + compact.mid(6, 2) + u"일";
-}
-
-QString ShownDate(int year, int month, int day)
-{
-    return QString::asprintf("%4d", year) + u"년 " + QString::asprintf("%02d", month) + u"월 " +
-           QString::asprintf("%02d", day) + u"일";
-}
-
-QString CompactDate(const QString &shown)
-{
-    QString compact = shown;
-    compact.remove(u' ').remove(u'년').remove(u'월').remove(u'일');
-    return compact;
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    // The clock skips this wall time (a daylight-saving gap). The moment meant is as far past the gap's
+    // start as the text is: read it with the offset in force before the gap, so 02:30 in a one-hour gap
+    // becomes 03:30 rather than no time at all.
+    const int offsetBefore = QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetBefore).toLocalTime();
 }
 
 QString CompactDatePart(const QString &dateTime)

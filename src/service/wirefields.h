@@ -46,15 +46,10 @@ struct DateTimeFields
     int second = 0;
 };
 DateTimeFields CleanDateTime(const QString &text);
-// The fields as a local date-time; invalid when they name no real moment.
+// The fields as a local date-time; invalid when they name no real date or time of day. A wall time the
+// clock skips (a daylight-saving gap) is moved on by the gap, as a clock set to it would show.
 QDateTime ToLocalDateTime(const DateTimeFields &fields);
 
-// "2009년 05월 12일" from a compact YYYYMMDD text (characters 0-3, 4-5 and 6-7, taken as they are).
-QString ShownDate(const QString &compact);
-// "2009년 05월 12일" from a date.
-QString ShownDate(int year, int month, int day);
-// The compact form of a shown date: blanks and the unit words removed.
-QString CompactDate(const QString &shown);
 // The date part (before "T") of an occurrence text, "-" removed: 2009-05-19T09:00:00 and 20090519T09:00:00
 // both give 20090519.
 QString CompactDatePart(const QString &dateTime);

@@ -1,7 +1,6 @@
 #include "skin/lumslider.h"
 
 #include "orvokit/widgets/graphicsext.h"
-#include "skin/orvodlg.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -84,11 +83,9 @@ bool CLumSlider::SetPointToPos(const QPoint &point)
 
 void CLumSlider::PostMessageToParent(int code)
 {
-    const int position = value();
-    // A skinned dialog handles the scroll itself first, as it would the message; listeners see the result.
-    if (auto *dlg = qobject_cast<COrvoDlg *>(parentWidget()))
-        dlg->OnHScroll(code, position, this);
-    Q_EMIT hScroll(code, position);
+    // The slider only reports; the dialog that made it listens like anyone else (connected first, so it
+    // acts before other listeners see the result).
+    Q_EMIT hScroll(code, value());
 }
 
 void CLumSlider::paintEvent(QPaintEvent *)

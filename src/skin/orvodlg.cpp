@@ -311,6 +311,8 @@ void COrvoDlg::CreateTransCtrl()
     m_slider->setPageStep(10);
     m_slider->setValue(m_transparency);
     m_slider->SetHotCursor(m_handCursor);
+    connect(m_slider.data(), &CLumSlider::hScroll, this,
+            [this](int code, int position) { OnHScroll(code, position, m_slider.data()); });
     m_slider->show();
     // Applies the stored value the same way a slider step would.
     OnHScroll(CLumSlider::TB_LINEUP, m_transparency, nullptr);

@@ -13,8 +13,6 @@ class TestDateTexts : public QObject
 
 private Q_SLOTS:
     void formats();
-    void readsDate_data();
-    void readsDate();
     void readsTime_data();
     void readsTime();
     void startDateRule_data();
@@ -30,32 +28,7 @@ private Q_SLOTS:
 
 void TestDateTexts::formats()
 {
-    QCOMPARE(FormatDate(2009, 2, 5), u"2009년 02월 05일"_s);
     QCOMPARE(FormatTime(7, 5), u"07시 05분"_s);
-    QCOMPARE(FormatCompactDate(u"20090225"_s), u"2009년 02월 25일"_s);
-}
-
-void TestDateTexts::readsDate_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QDate>("date"); // invalid: does not read
-
-    QTest::newRow("as written") << u"2009년 02월 25일"_s << QDate(2009, 2, 25);
-    QTest::newRow("single digits") << u"2009년 2월 5일"_s << QDate(2009, 2, 5);
-    QTest::newRow("month 13") << u"2009년 13월 05일"_s << QDate();
-    QTest::newRow("day 0") << u"2009년 02월 00일"_s << QDate();
-    QTest::newRow("year 4001") << u"4001년 01월 01일"_s << QDate();
-    QTest::newRow("letters") << u"2009년 ab월 05일"_s << QDate();
-    QTest::newRow("no blank") << u"20090225"_s << QDate();
-    QTest::newRow("31 february") << u"2009년 02월 31일"_s << QDate();
-    QTest::newRow("empty") << QString() << QDate();
-}
-
-void TestDateTexts::readsDate()
-{
-    QFETCH(QString, text);
-    QFETCH(QDate, date);
-    QCOMPARE(ReadValidDate(text).value_or(QDate()), date);
 }
 
 void TestDateTexts::readsTime_data()

@@ -7,7 +7,6 @@
 #include "account/errordlg.h"
 #include "account/logindlg.h"
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
 #include "mainwindow/faketimerdriver.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "mainwindow/usagestats.h"
@@ -27,6 +26,7 @@
 #include "service/alarmrequests.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "support/localserviceprocess.h"
 
 #include <QAbstractButton>
@@ -71,7 +71,9 @@ public:
     void OpenItemToolTip2(QWidget *, const QString &, QPoint) override {}
     bool ShowAlarmPopup(QWidget *, const AlarmShowing &alarm) override
     {
-        calls << u"popup(%1)"_s.arg(alarm.title);
+        calls << u"popup(%1%2)"_s.arg(alarm.title, alarm.fromSnooze ? u",snoozed"_s : QString());
+        if (keepPopups)
+            popups.push_back(alarm);
         return true;
     }
     bool ShowAlarmAlert(const AlarmShowing &alarm) override
@@ -114,6 +116,8 @@ public:
     }
 
     QStringList calls;
+    bool keepPopups = false; // the pop-ups stay open, holding their showings
+    std::vector<AlarmShowing> popups;
     std::function<void()> duringSync;
     bool editorAnswer = true;
     bool messageAnswer = true;
@@ -319,6 +323,7 @@ private Q_SLOTS:
     void snoozedAlarmsFireWithinAMinute_data();
     void snoozedAlarmsFireWithinAMinute();
     void fullScreenHoldsAnAlarm();
+    void openPopupKeepsItsEntry();
     void keysAreIgnoredWhileLocked();
     void periodicSynchronisation_data();
     void periodicSynchronisation();
@@ -594,13 +599,38 @@ void TestOrvoSyncDlg::snoozedAlarmsFireWithinAMinute()
     rig.Make();
     rig.window->SnoozedAlarms().push_back(Alarm(u"회의"_s, rig.now.addSecs(offsetSeconds)));
     rig.window->FireDueAlarms();
-    QCOMPARE(rig.opener.calls.contains(u"popup(회의)"_s), fired);
+    QCOMPARE(rig.opener.calls.contains(u"popup(회의,snoozed)"_s), fired);
     QCOMPARE(rig.window->SnoozedAlarms().size(), size_t(kept ? 1 : 0));
 
     // Only once.
     rig.opener.calls.clear();
     rig.window->FireDueAlarms();
     QVERIFY(rig.opener.calls.isEmpty());
+}
+
+// The five-minute drop must not pull an entry from under a pop-up that is still open on it: the pop-up
+// snoozes or closes through its entry pointer whenever the user gets to it.
+void TestOrvoSyncDlg::openPopupKeepsItsEntry()
+{
+    Rig rig;
+    rig.Make();
+    rig.opener.keepPopups = true;
+    rig.window->SnoozedAlarms().push_back(Alarm(u"회의"_s, rig.now));
+    rig.window->FireDueAlarms();
+    QCOMPARE(rig.opener.popups.size(), size_t(1));
+    QVERIFY(rig.opener.popups[0].fromSnooze);
+    dataAlarm *entry = rig.opener.popups[0].entry;
+
+    rig.now = rig.now.addSecs(10 * 60);
+    rig.window->FireDueAlarms();
+    QCOMPARE(rig.window->SnoozedAlarms().size(), size_t(1));
+    QCOMPARE(&rig.window->SnoozedAlarms().front(), entry);
+    QCOMPARE(entry->title, u"회의"_s);
+
+    // Closed: the next pass drops it.
+    rig.opener.popups.clear();
+    rig.window->FireDueAlarms();
+    QVERIFY(rig.window->SnoozedAlarms().empty());
 }
 
 void TestOrvoSyncDlg::fullScreenHoldsAnAlarm()
@@ -810,6 +840,12 @@ void TestOrvoSyncDlg::lockByCommandAndUnlockWithExactPassword()
     QCOMPARE(w.size(), COrvoSyncDlg::kSignedOutSize);
     QVERIFY(!rig->MenuEnabled(COrvoSyncDlg::ID_LOCK));
     QVERIFY(!rig->timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
+    // The menu, opened while locked, offers nothing that needs the calendar.
+    w.OnMenuButton();
+    for (int id : {COrvoSyncDlg::ID_NEWTODO, COrvoSyncDlg::ID_NEWEVENT, COrvoSyncDlg::ID_OUTLOOKSYNC,
+                   COrvoSyncDlg::ID_MINIMODE})
+        QVERIFY2(!rig->MenuEnabled(id), qPrintable(rig->MenuText(id)));
+    w.PopupMenu()->hide();
     CDlgLock *lock = w.BackgroundPane()->LockPane();
     QVERIFY(lock && lock->isVisible());
     Grab(&w, u"locked"_s);

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void serverLinesReachTheMainWindow_data();
     void serverLinesReachTheMainWindow();
     void packetsSplitAndJoinedAcrossReads();
+    void wordsUseTheHostsCodePage();
     void refusedPacketClosesWithoutReconnect_data();
     void refusedPacketClosesWithoutReconnect();
     void droppedConnectionReconnectsWithNextSequence();
@@ -136,6 +137,30 @@ void TestDeskNS::serverLinesReachTheMainWindow()
     QTest::qWait(50);
     QCOMPARE(host.calls, calls);
     QVERIFY(ns.IsConnected());
+}
+
+// The words are read with the code page the HTTP replies use, not the process locale: a CP949 subject
+// comes out as the Korean the server sent, whatever LANG says.
+void TestDeskNS::wordsUseTheHostsCodePage()
+{
+    ScriptedServer server;
+    RecordingHost host;
+    FakeTimerDriver timers;
+    CDeskNS ns(host, timers, nullptr, ClosedPort());
+    ns.SetCodePage("CP949");
+    ns.SetToken(QStringLiteral("N=\uD64D"));
+    ns.Connect(QStringLiteral("127.0.0.1"), server.Port());
+    QTcpSocket *peer = server.Accept();
+    QVERIFY(peer);
+    // The token goes out in the same code page.
+    const QByteArray ent = QByteArray("ENT 0 N=") + QByteArray("\xC8\xAB") + " \r\n";
+    QCOMPARE(ScriptedServer::ReadAtLeast(peer, ent.size()), ent);
+    QTRY_VERIFY(ns.IsConnected());
+
+    // "회의" in CP949.
+    peer->write(QByteArray("MIN a ") + QByteArray("\xC8\xB8\xC0\xC7") + " s b 1\r\n");
+    peer->flush();
+    QTRY_COMPARE(host.calls, QStringList{QStringLiteral("mail:\uD68C\uC758|s|b|1")});
 }
 
 void TestDeskNS::packetsSplitAndJoinedAcrossReads()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void alarmListError();
     void readsDateTimes_data();
     void readsDateTimes();
+    void alarmInADaylightSavingGap();
     void formatsCaptions_data();
     void formatsCaptions();
     void capsCounts_data();
@@ -116,6 +117,32 @@ void TestAlarmRequests::readsDateTimes()
     QFETCH(QString, text);
     QFETCH(QDateTime, local);
     QCOMPARE(WireFields::ToLocalDateTime(WireFields::CleanDateTime(text)), local);
+}
+
+// Run with TZ=Europe/Berlin, where 28 March 2027 skips from 02:00 to 03:00. The alarm at 02:30 is kept
+// and rings when the clock shows 03:30; its caption names that time instead of coming out empty.
+void TestAlarmRequests::alarmInADaylightSavingGap()
+{
+    if (QDateTime(QDate(2027, 3, 28), QTime(2, 30), Qt::LocalTime).isValid())
+        QSKIP("the local time zone has no gap on 28 March 2027 (TZ=Europe/Berlin expected)");
+    ServiceTestSession t;
+    CMarkupSTL xml;
+    QVERIFY(LoadReply(xml, QStringLiteral("<records><record><alarmable-id>7</alarmable-id>"
+                                          "<alarmable-type>Event</alarmable-type>"
+                                          "<alarmable-title>gap</alarmable-title>"
+                                          "<alarm-at>2027-03-28T02:30:00+01:00</alarm-at>"
+                                          "<alarmable-start-at>2027-03-28T02:45:00+01:00</alarmable-start-at>"
+                                          "</record></records>")));
+    QList<dataAlarm> alarms;
+    QVERIFY(AlarmRequests::ReadAlarmList(t.session, xml, alarms));
+    QCOMPARE(alarms.size(), 1);
+    QCOMPARE(alarms.at(0).alarmAt, Local(2027, 3, 28, 3, 30));
+    QCOMPARE(alarms.at(0).caption, QStringLiteral("03월28일 오전03시45분"));
+    // Outside the gap nothing moves.
+    QCOMPARE(WireFields::ToLocalDateTime(WireFields::CleanDateTime(QStringLiteral("2027-03-28T03:30:00"))),
+             Local(2027, 3, 28, 3, 30));
+    QCOMPARE(WireFields::ToLocalDateTime(WireFields::CleanDateTime(QStringLiteral("2027-03-28T01:59:00"))),
+             Local(2027, 3, 28, 1, 59));
 }
 
 void TestAlarmRequests::formatsCaptions_data()

@@ -1,4 +1,5 @@
 #include "service/calendarrequests.h"
+#include "service/datebox.h"
 #include "service/wirefields.h"
 
 #include "servicetestsession.h"
@@ -536,7 +537,7 @@ void TestCalendarRequests::updateBodies()
     const QString head =
         QStringLiteral("event[title]=%ED%9A%8C%EC%9D%98&event[calendar_id]=9&event[allday]=false"
                        "&event[start_at]=") +
-        WireFields::CompactDate(startDate) + u"T09:00:00&event[end_at]=" + WireFields::CompactDate(endDate) +
+        DateBox::Compact(startDate) + u"T09:00:00&event[end_at]=" + DateBox::Compact(endDate) +
         u"T10:00:00&event[completed_at]=&event[url]=";
     const QString tail = QStringLiteral("&meta[set_alarm]=true&alarm[delta_sec]=259200&alarm[quillo]=0"
                                         "&alarm[program]=1&alarm[touch]=0&alarm[gadget]=0&alarm[sms]=1"

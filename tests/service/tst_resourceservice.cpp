@@ -2,6 +2,7 @@
 // exactly what the builders made, and what it answers reads back into the editors' values.
 #include "service/alarmrequests.h"
 #include "service/calendarrequests.h"
+#include "service/datebox.h"
 #include "service/memorialrequests.h"
 #include "service/todorequests.h"
 #include "service/wirefields.h"
@@ -79,8 +80,8 @@ void TestResourceService::calendarsAndEvents()
     EventValues v;
     v.title = QStringLiteral("A&B 회의");
     const QDateTime end = start.addSecs(1800);
-    v.startDate = WireFields::ShownDate(start.date().year(), start.date().month(), start.date().day());
-    v.endDate = WireFields::ShownDate(end.date().year(), end.date().month(), end.date().day());
+    v.startDate = DateBox::Format(start.date().year(), start.date().month(), start.date().day());
+    v.endDate = DateBox::Format(end.date().year(), end.date().month(), end.date().day());
     v.startHour = start.time().hour();
     v.startMinute = start.time().minute();
     v.endHour = end.time().hour();
@@ -170,7 +171,7 @@ void TestResourceService::todos()
     TodoRequests todos(m_t->session);
     TodoRecord r;
     r.title = QStringLiteral("보고서 & 발표");
-    r.dueDate = WireFields::ShownDate(2031, 3, 5);
+    r.dueDate = DateBox::Format(2031, 3, 5);
     r.alarmChannels = 2;
     QCOMPARE(todos.CheckSubTodos(r), int(TodoRequests::kSubTodosFit));
     QVERIFY(todos.CreateTodo(r));

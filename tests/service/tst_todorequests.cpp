@@ -1,3 +1,4 @@
+#include "service/datebox.h"
 #include "service/todorequests.h"
 
 #include "servicetestsession.h"
@@ -207,7 +208,7 @@ void TestTodoRequests::wireDueDate()
 {
     QFETCH(QString, shown);
     QFETCH(QString, wire);
-    QCOMPARE(TodoRequests::WireDueDate(shown), wire);
+    QCOMPARE(DateBox::Dashed(shown), wire);
 
     // An out-of-range date is sent as the key alone.
     TodoRecord r = Report();

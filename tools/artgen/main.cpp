@@ -5,7 +5,7 @@
 //
 // writes <output folder>/<kind>/<id>.png for every entry of the set and fails on an entry it cannot draw.
 
-#include "palette.h"
+#include "orvokit/widgets/palette.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,16 @@
 #include "notify/net/deskns.h"
 
-#include "orvokit/timerdriver.h"
 #include "notify/net/desknshost.h"
+#include "orvokit/codepage.h"
+#include "orvokit/timerdriver.h"
 
 namespace {
 
 // Received words are narrow text in the system code page.
-QString Word(const CMsgPacket &packet, int index)
+QString Word(const CMsgPacket &packet, int index, const QByteArray &codePage)
 {
     const std::string_view text = packet.TokenText(index);
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+    return CodePage::Decode(QByteArray(text.data(), qsizetype(text.size())), codePage);
 }
 
 QString Unblank(QString text)
@@ -59,7 +60,7 @@ void CDeskNS::CloseSocket()
 
 bool CDeskNS::OnConnect()
 {
-    const QByteArray token = m_token.toLocal8Bit();
+    const QByteArray token = CodePage::Encode(m_token, m_codePage);
     std::unique_ptr<CPacket> ent =
         MakeEntPacket(m_sequence, std::string_view(token.constData(), token.size()));
     if (!ent) {
@@ -100,13 +101,13 @@ bool CDeskNS::OnPacket(std::string_view bytes)
 
     switch (code) {
     case kCommandEnt:
-        m_owner.SetMailServer(Word(packet, 3));
+        m_owner.SetMailServer(Word(packet, 3, m_codePage));
         m_owner.StartCounterTimer(kCounterPeriodMs);
         m_owner.NotifyMessengerUse(true);
         break;
     case kCommandMin:
-        m_owner.OnNewMail(Unblank(Word(packet, 2)), Unblank(Word(packet, 3)), Word(packet, 4),
-                          Word(packet, 5));
+        m_owner.OnNewMail(Unblank(Word(packet, 2, m_codePage)), Unblank(Word(packet, 3, m_codePage)),
+                          Word(packet, 4, m_codePage), Word(packet, 5, m_codePage));
         break;
     default: // OUT and ANN change nothing
         break;

@@ -25,6 +25,9 @@ public:
             int fallbackPort = kFallbackPort);
     ~CDeskNS() override;
 
+    // The narrow text of the server's words and of the token, as iconv names it: the hosts file's
+    // SystemCodePage, the same rule the HTTP replies are read with. UTF-8 until set.
+    void SetCodePage(const QByteArray &encoding) { m_codePage = encoding; }
     // The sign-in token sent with ENT: the session's cookie string.
     void SetToken(const QString &cookieString) { m_token = cookieString; }
     // Connects to the dotted IPv4 `host`; `timeoutMs` is not used (the two-attempt rule has its own).
@@ -51,6 +54,7 @@ protected:
 private:
     DeskNSHost &m_owner;
     QString m_token;
+    QByteArray m_codePage = "UTF-8";
     QString m_host;
     int m_port = 0;
     int m_sequence = 0;

@@ -9,6 +9,7 @@
 #include "calendar/monthowner.h"
 #include "editors/bitmapslider.h"
 #include "orvokit/widgets/drawhelper.h"
+#include "orvokit/widgets/palette.h"
 #include "orvolink/helpdlg.h"
 #include "skin/lumslider.h"
 #include "skin/orvobutton.h"
@@ -159,7 +160,7 @@ std::vector<Shot> Shots()
                 break;
             case 3:
                 b.setText(QStringLiteral("회원가입"));
-                b.SetDrawLink(nullptr, QColor(136, 136, 136));
+                b.SetDrawLink(nullptr, Palette::GreyText);
                 b.SizeToContent();
                 skin = "greylink";
                 break;
@@ -184,7 +185,7 @@ std::vector<Shot> Shots()
         right.setGeometry(10, 45, 200, 16);
         COrvoStatic ellipsis(QStringLiteral("아주 긴 텍스트는 끝에서 말줄임표로 잘립니다 아주 긴 텍스트"),
                              &host, COrvoStatic::SS_ENDELLIPSIS);
-        ellipsis.SetFont(QStringLiteral("굴림"), 12, QColor(136, 136, 136));
+        ellipsis.SetFont(QStringLiteral("굴림"), 12, Palette::GreyText);
         ellipsis.setGeometry(10, 65, 200, 16);
         COrvoStatic popup(QStringLiteral("보이지 않는 텍스트"), &host);
         popup.SetDrawPopupBkgnd(0);

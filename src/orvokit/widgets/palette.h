@@ -2,8 +2,9 @@
 
 #include <QColor>
 
-// The one palette of all artwork: the orange title bars and buttons, the greys of the panels, the
-// magenta that marks see-through pixels.
+// The one palette of the artwork (tools/artgen draws with it) and of the colours the windows set at run
+// time: the orange title bars and buttons, the greys of the panels and texts, the magenta that marks
+// see-through pixels.
 namespace Palette {
 
 inline const QColor Magenta(255, 0, 255);

@@ -1,0 +1,89 @@
+#include "app/appwindowopener.h"
+
+// Every method hands over in one line; pointing one at a feature's own opener class is a one-line change.
+
+AppWindowOpener::AppWindowOpener(WindowContext &context)
+    : m_context(context)
+{
+}
+
+bool AppWindowOpener::OpenEventEditor(QWidget *owner, const QString &date, const QString &id,
+                                      const QString &start, const QString &end)
+{
+    return m_notReady.OpenEventEditor(owner, date, id, start, end);
+}
+
+bool AppWindowOpener::OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id)
+{
+    return m_notReady.OpenAnniversaryEditor(owner, date, id);
+}
+
+bool AppWindowOpener::OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId)
+{
+    return m_notReady.OpenTodoEditor(owner, id, sub, parentId);
+}
+
+bool AppWindowOpener::HasItemToolTip() const
+{
+    return m_notReady.HasItemToolTip();
+}
+
+void AppWindowOpener::OpenItemToolTip(QWidget *owner, const QString &text, QPoint at)
+{
+    m_notReady.OpenItemToolTip(owner, text, at);
+}
+
+void AppWindowOpener::CloseItemToolTip()
+{
+    m_notReady.CloseItemToolTip();
+}
+
+void AppWindowOpener::OpenItemToolTip2(QWidget *owner, const QString &address, QPoint at)
+{
+    m_notReady.OpenItemToolTip2(owner, address, at);
+}
+
+bool AppWindowOpener::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
+{
+    return m_notReady.ShowAlarmPopup(owner, alarm);
+}
+
+bool AppWindowOpener::ShowAlarmAlert(const AlarmShowing &alarm)
+{
+    return m_notReady.ShowAlarmAlert(alarm);
+}
+
+bool AppWindowOpener::ShowMailAlert(const MailNotice &notice)
+{
+    return m_notReady.ShowMailAlert(notice);
+}
+
+bool AppWindowOpener::ShowMailCountAlert(const QString &count, const QString &openAddress)
+{
+    return m_notReady.ShowMailCountAlert(count, openAddress);
+}
+
+bool AppWindowOpener::OpenOptions(QWidget *owner, int page)
+{
+    return m_notReady.OpenOptions(owner, page);
+}
+
+bool AppWindowOpener::OpenSyncPrompt(QWidget *owner)
+{
+    return m_notReady.OpenSyncPrompt(owner);
+}
+
+int AppWindowOpener::RunSync(bool display)
+{
+    return m_notReady.RunSync(display);
+}
+
+void AppWindowOpener::OpenAbout(QWidget *owner)
+{
+    m_notReady.OpenAbout(owner);
+}
+
+bool AppWindowOpener::Message(QWidget *owner, const QString &caption, const QString &text, int mode)
+{
+    return m_notReady.Message(owner, caption, text, mode);
+}

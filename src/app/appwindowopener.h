@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/windowcontext.h"
+#include "mainwindow/defaultwindowopener.h"
+#include "service/windowopener.h"
+
+// The program's window opener. Each method is one short hand-over to the unit that owns those windows;
+// windows not built yet go to the DefaultWindowOpener, which answers "이 기능은 아직 준비 중입니다.".
+class AppWindowOpener : public WindowOpener
+{
+public:
+    explicit AppWindowOpener(WindowContext &context);
+
+    WindowContext &Context() { return m_context; }
+
+    bool OpenEventEditor(QWidget *owner, const QString &date, const QString &id, const QString &start,
+                         const QString &end) override;
+    bool OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id) override;
+    bool OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId) override;
+
+    bool HasItemToolTip() const override;
+    void OpenItemToolTip(QWidget *owner, const QString &text, QPoint at) override;
+    void CloseItemToolTip() override;
+    void OpenItemToolTip2(QWidget *owner, const QString &address, QPoint at) override;
+
+    bool ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm) override;
+    bool ShowAlarmAlert(const AlarmShowing &alarm) override;
+    bool ShowMailAlert(const MailNotice &notice) override;
+    bool ShowMailCountAlert(const QString &count, const QString &openAddress) override;
+
+    bool OpenOptions(QWidget *owner, int page) override;
+    bool OpenSyncPrompt(QWidget *owner) override;
+    int RunSync(bool display) override;
+    void OpenAbout(QWidget *owner) override;
+
+    bool Message(QWidget *owner, const QString &caption, const QString &text,
+                 int mode = kMessageNotice) override;
+
+private:
+    WindowContext &m_context;
+    DefaultWindowOpener m_notReady;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class HostRoles;
+class HttpContext;
+class ScreenGeometry;
+class ServiceSession;
+class SettingsStore;
+class TimerDriver;
+
+// Supplied by the notification windows' unit; until then these stay null and nothing plays or stacks.
+class AlertStack;  // the stack of slide-in alerts at the screen's corner
+class SoundPlayer; // plays an alarm's sound file without waiting for it
+
+// What every window opened by the AppWindowOpener may need, made at the composition root once the
+// session, settings, host roles and program folder exist. The main window's parts (links, transparency,
+// tray animation) are filled in right after the main window is made; they are empty before.
+struct WindowContext
+{
+    ServiceSession &session;
+    SettingsStore &settings;
+    const HostRoles &hosts;
+    HttpContext &http;
+    QString programDir;
+
+    // Seams: each window gets its own timers, and asks the cursor and the screens through here, so tests
+    // can pass fakes.
+    std::function<std::unique_ptr<TimerDriver>()> makeTimers;
+    std::function<QPoint()> cursorPos;
+    const ScreenGeometry *screens = nullptr; // the system's when null
+
+    AlertStack *alerts = nullptr;
+    SoundPlayer *sound = nullptr;
+
+    // The main window's: its link opener (a signed-in hand-over when signed in), NavigateLoggedIn, its
+    // transparency (40..100) and the tray animation a synchronisation run shows.
+    std::function<void(const QString &address)> openLink;
+    std::function<void(const QString &address)> navigateLoggedIn;
+    std::function<int()> transparency;
+    std::function<void(bool running)> animateTray;
+};

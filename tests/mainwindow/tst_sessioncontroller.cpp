@@ -1,0 +1,672 @@
+// The signed-in rules of the main window without a window: a recording view, fake timers fired by id, an
+// injected clock and a small loopback HTTP server standing in for the service's few addresses.
+
+#include "account/savedaccounts.h"
+#include "mainwindow/faketimerdriver.h"
+#include "mainwindow/sessioncontroller.h"
+#include "mainwindow/usagestats.h"
+#include "notify/net/deskns.h"
+#include "orvokit/httpcontext.h"
+#include "orvokit/platform/autostart.h"
+#include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/fullscreenwindow.h"
+#include "orvokit/platform/idletime.h"
+#include "orvokit/platform/powernotify.h"
+#include "orvokit/platform/screensaver.h"
+#include "orvokit/webbrowser.h"
+#include "service/alarmrequests.h"
+#include "service/hostroles.h"
+#include "service/servicesession.h"
+#include "service/settingsstore.h"
+#include "support/testhttpserver.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FakeView : public MainWindowView
+{
+public:
+    QWidget *Owner() override { return nullptr; }
+    bool CreateSignInPanes() override
+    {
+        calls << u"panes"_s;
+        return true;
+    }
+    void ShowPane(SignInPane pane) override { this->pane = pane; }
+    bool StartLogin(bool automatic) override
+    {
+        calls << (automatic ? u"login(auto)"_s : u"login"_s);
+        if (onLogin)
+            onLogin();
+        return true;
+    }
+    QString LoginUserName() const override { return u"demo"_s; }
+    void ApplyLayout(ViewKind kind, bool reload) override
+    {
+        layouts << u"%1%2"_s.arg(int(kind)).arg(reload ? u"+"_s : QString());
+        view = kind;
+    }
+    ViewKind CurrentView() const override { return view; }
+    void HidePage() override {}
+    void RunScript(const QString &script) override { calls << script; }
+    void ShowCaption(const QString &) override {}
+    void SetTrayIcon(int id) override { trayIcon = id; }
+    void StartTrayAnimation() override { calls << u"animate"_s; }
+    void StopTrayAnimation() override { calls << u"still"_s; }
+    void OnViewTimer(int id) override { calls << u"viewtimer(%1)"_s.arg(id); }
+    void EnableSignedInItems(int items, bool enabled) override
+    {
+        for (int item : {int(kItemLogout), int(kItemLock), int(kItemEditors)})
+            if (items & item)
+                enabledItems[item] = enabled;
+    }
+    void ShowCounters(bool show) override { counters = show; }
+    void ShowMailLinks() override { mailLinks = true; }
+    void ShowMailCount(const QString &text) override { mailCount = text; }
+    void ShowNavigationCounts(const QString &schedule, const QString &share,
+                              const QString &invitation) override
+    {
+        navigation = QStringList{schedule, share, invitation};
+    }
+    QRect Monitor() const override { return QRect(0, 0, 1920, 1080); }
+    bool IsHiddenToTray() const override { return hidden; }
+    void HideToTray() override { hidden = true; }
+    void SavePosition() override { calls << u"saveposition"_s; }
+    void Close() override { calls << u"close"_s; }
+    void ShowError(const QString &text) override { calls << u"error(%1)"_s.arg(text); }
+
+    QStringList calls;
+    QStringList layouts;
+    std::function<void()> onLogin;
+    SignInPane pane = SignInPane::None;
+    ViewKind view = ViewKind::SignedOut;
+    int trayIcon = 0;
+    std::map<int, bool> enabledItems;
+    bool counters = false;
+    bool mailLinks = false;
+    bool hidden = false;
+    QString mailCount;
+    QStringList navigation;
+};
+
+class RecordingOpener : public WindowOpener
+{
+public:
+    bool OpenEventEditor(QWidget *, const QString &, const QString &, const QString &,
+                         const QString &) override
+    {
+        return false;
+    }
+    bool OpenAnniversaryEditor(QWidget *, const QString &, const QString &) override { return false; }
+    bool OpenTodoEditor(QWidget *, const QString &, bool, const QString &) override { return false; }
+    bool HasItemToolTip() const override { return false; }
+    void OpenItemToolTip(QWidget *, const QString &, QPoint) override {}
+    void CloseItemToolTip() override {}
+    void OpenItemToolTip2(QWidget *, const QString &, QPoint) override {}
+    bool ShowAlarmPopup(QWidget *, const AlarmShowing &alarm) override
+    {
+        calls << u"popup(%1)"_s.arg(alarm.title);
+        return true;
+    }
+    bool ShowAlarmAlert(const AlarmShowing &alarm) override
+    {
+        calls << u"alert(%1)"_s.arg(alarm.title);
+        return true;
+    }
+    bool ShowMailAlert(const MailNotice &notice) override
+    {
+        calls << u"mail(%1)"_s.arg(notice.texts[0]);
+        return true;
+    }
+    bool ShowMailCountAlert(const QString &count, const QString &) override
+    {
+        calls << u"mailcount(%1)"_s.arg(count);
+        return true;
+    }
+    bool OpenOptions(QWidget *, int page) override
+    {
+        calls << u"options(%1)"_s.arg(page);
+        return false;
+    }
+    bool OpenSyncPrompt(QWidget *) override { return false; }
+    int RunSync(bool display) override
+    {
+        calls << u"sync(%1)"_s.arg(display ? u"shown"_s : u"hidden"_s);
+        return 1;
+    }
+    void OpenAbout(QWidget *) override {}
+    bool Message(QWidget *, const QString &, const QString &, int) override { return true; }
+    QStringList calls;
+};
+
+class RecordingUsage : public UsageLogger
+{
+public:
+    void Log(const QString &event) override { events << event; }
+    void SendUsageTime(quint32 minutes) override { usageTimes << minutes; }
+    QStringList events;
+    QList<quint32> usageTimes;
+};
+
+struct FakeConnection : ConnectionState
+{
+    bool IsConnected() const override { return connected; }
+    bool connected = true;
+};
+struct FakeFullScreen : FullScreenProbe
+{
+    bool ForegroundCoversMonitor(const QRect &) const override { return covers; }
+    bool covers = false;
+};
+struct FakeScreenSaver : ScreenSaverProbe
+{
+    bool CheckScreenSaver() const override { return false; }
+};
+struct FakeIdle : IdleTimeSource
+{
+    bool IsLoaded() const override { return true; }
+    quint32 TickCount() const override { return *tick; }
+    quint32 LastInputTick() const override { return *lastInput; }
+    quint32 *tick;
+    quint32 *lastInput;
+};
+struct NullBrowser : CWebBrowser
+{
+    bool LaunchBrowser(const QString &) override { return true; }
+    bool LaunchBrowserPost(const QString &, const QByteArray &) override { return true; }
+};
+struct NoAutoStart : AutoStartEntry
+{
+    QString Read() const override { return {}; }
+    bool Write(const QString &) override { return true; }
+    bool Remove() override { return true; }
+};
+
+QByteArray Fixture(const char *name)
+{
+    // The service tests' reply fixtures.
+    QFile file(QDir::cleanPath(QStringLiteral(ORVO_TEST_DATA "/../../service/data/") + QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One controller on a settings file of its own; every host role points at the loopback server.
+struct Rig
+{
+    Rig()
+        : key{u"Orvo"_s, u"Calendar"_s, dir.filePath(u"settings.ini"_s)}
+        , settings(key, autoStart)
+        , session(http, hosts, browser)
+        , accounts(settings, [] { return qint64(1700000000); })
+    {
+        QVERIFY(server.Start());
+        for (int role = 0; role < kHostRoleCount; ++role)
+            hosts.SetBase(HostRole(role), QUrl(server.Url(QString())));
+        server.Route("/alarm/simple_list.xml", [this](const TestHttpServer::Request &) {
+            TestHttpServer::Reply reply;
+            reply.contentType = "text/xml";
+            reply.body = alarmListUp ? QByteArray("<records></records>") : QByteArray();
+            return reply;
+        });
+        server.Route("/bin/orvotrans.gif", [this](const TestHttpServer::Request &) {
+            TestHttpServer::Reply reply;
+            reply.status = keepAliveStatus;
+            reply.headers = {{"Set-Cookie", "QL_CU=renewed; Path=/"}};
+            return reply;
+        });
+        server.Route("/render/navigation_count.xml",
+                     TestHttpServer::Reply{200, "text/xml", {}, Fixture("navigation_count.xml"), false});
+        server.Route("/Mail-bin/api/maillist.cgi",
+                     TestHttpServer::Reply{200, "text/xml", {}, Fixture("maillist.xml"), false});
+        now = QDateTime(QDate(2026, 12, 18), QTime(10, 0));
+
+        MainWindowDeps deps{settings, session,    http,       accounts,    timers,  netTimers, opener,
+                            usage,    connection, fullScreen, screenSaver, power,   {},        {},
+                            {},       {},         {},         {},          nullptr, false,     {}};
+        deps.now = [this] { return now; };
+        deps.loadIdleTime = [this] {
+            auto idle = std::make_unique<FakeIdle>();
+            idle->tick = &tick;
+            idle->lastInput = &lastInput;
+            return std::unique_ptr<IdleTimeSource>(std::move(idle));
+        };
+        deps.sleep = [](int) {};
+        deps.checkForUpdate = [this] { return updateAnswer; };
+        controller = std::make_unique<SessionController>(deps, view);
+        controller->Start();
+        // A sign-in that works answers the controller the way the login pane does.
+        view.onLogin = [this] {
+            if (serviceUp) {
+                controller->OnLoginResult(true, true);
+            } else {
+                session.SetLastError(ServiceSession::kErrorRequest);
+                controller->OnLoginResult(false, true);
+            }
+        };
+    }
+
+    void SignIn()
+    {
+        controller->OnLoginResult(true, false);
+        QVERIFY(controller->IsLoggedIn());
+    }
+
+    dataAlarm &AddAlarm(const QString &title, int secondsFromNow, AlarmList &list)
+    {
+        dataAlarm alarm;
+        alarm.id = 7;
+        alarm.title = title;
+        alarm.alarmAt = now.addSecs(secondsFromNow);
+        list.push_back(alarm);
+        return list.back();
+    }
+
+    TestHttpServer server;
+    QTemporaryDir dir;
+    SettingsKey key;
+    NoAutoStart autoStart;
+    SettingsStore settings;
+    HostRoles hosts;
+    HttpContext http;
+    NullBrowser browser;
+    ServiceSession session;
+    SavedAccounts accounts;
+    FakeTimerDriver timers;
+    FakeTimerDriver netTimers;
+    FakeView view;
+    RecordingOpener opener;
+    RecordingUsage usage;
+    FakeConnection connection;
+    FakeFullScreen fullScreen;
+    FakeScreenSaver screenSaver;
+    CPowerNotify power;
+    QDateTime now;
+    quint32 tick = 1000000;
+    quint32 lastInput = 1000000;
+    int updateAnswer = 1;
+    int keepAliveStatus = 200;
+    bool alarmListUp = true;
+    bool serviceUp = true;
+    std::unique_ptr<SessionController> controller;
+};
+
+using C = SessionController;
+
+} // namespace
+
+class TestSessionController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signInRestoresTheStoredLayout_data();
+    void signInRestoresTheStoredLayout();
+    void lockKeepsWhatUnlockRestores_data();
+    void lockKeepsWhatUnlockRestores();
+    void startRestoresTheMiniLayout();
+    void alarmsFireWithinAMinute_data();
+    void alarmsFireWithinAMinute();
+    void alarmRoutingFollowsTheLock();
+    void fullScreenHoldsAlarms();
+    void reloginRetriesAFewTimes();
+    void keepAlive_data();
+    void keepAlive();
+    void suspendSignsOutAndResumeSignsIn();
+    void idleLocks();
+    void optionsRearmTheIdleLock();
+    void periodicSync_data();
+    void periodicSync();
+    void lostConnectionOnRefreshSignsOut();
+    void failedAlarmListSignsOutAndRetries();
+    void agreedUpdateSignsOffAndCloses();
+    void countersAndTheirLinks();
+};
+
+void TestSessionController::signInRestoresTheStoredLayout_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("mode2");
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("nothing stored: expanded") << 0 << 0 << u"1+"_s;
+    QTest::newRow("mini stored") << 2 << 0 << u"2+"_s;
+    QTest::newRow("single list stored") << 3 << 1 << u"2+"_s; // the mini command picks the list itself
+    QTest::newRow("last layout of the session was mini") << 0 << 3 << u"2+"_s;
+    QTest::newRow("last layout expanded") << 0 << 1 << u"1+"_s;
+}
+
+void TestSessionController::signInRestoresTheStoredLayout()
+{
+    QFETCH(int, mode);
+    QFETCH(int, mode2);
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::Mode, mode);
+    rig.settings.WriteNumber(SettingIndex::Mode2, mode2);
+    rig.SignIn();
+    QFETCH(QString, layout);
+    QCOMPARE(rig.view.layouts, QStringList{layout});
+    QCOMPARE(rig.view.pane, SignInPane::None);
+    QVERIFY(rig.view.enabledItems[kItemLogout] && rig.view.enabledItems[kItemLock] &&
+            rig.view.enabledItems[kItemEditors]);
+    QVERIFY(rig.view.counters);
+    QCOMPARE(rig.view.trayIcon, int(C::kIconSignedIn));
+    for (int id : {C::kAlarmListTimer, C::kAlarmFireTimer, C::kPageRefreshTimer, C::kKeepAliveTimer})
+        QVERIFY2(rig.timers.IsActive(id), qPrintable(QString::number(id)));
+    QVERIFY(rig.session.IsSignedIn());
+}
+
+void TestSessionController::lockKeepsWhatUnlockRestores_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("unlockLayout");
+    QTest::newRow("expanded reloads the page") << 0 << u"1+"_s;
+    QTest::newRow("mini comes back over the page") << 2 << u"2"_s;
+}
+
+void TestSessionController::lockKeepsWhatUnlockRestores()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, unlockLayout);
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::Mode, mode);
+    rig.SignIn();
+    rig.timers.Start(C::kPeriodicSyncTimer, 3600000);
+    rig.view.layouts.clear();
+
+    rig.controller->Lock();
+    QVERIFY(rig.controller->IsLocked());
+    QCOMPARE(rig.view.layouts, QStringList{u"0"_s}); // the page stays
+    QCOMPARE(rig.view.pane, SignInPane::Lock);
+    // Locked: the editors and lock are off, logout stays possible.
+    QVERIFY(!rig.view.enabledItems[kItemLock]);
+    QVERIFY(!rig.view.enabledItems[kItemEditors]);
+    QVERIFY(rig.view.enabledItems[kItemLogout]);
+    QVERIFY(!rig.timers.IsActive(C::kAlarmListTimer));
+    QVERIFY(!rig.timers.IsActive(C::kAlarmFireTimer));
+    QVERIFY(rig.timers.IsActive(C::kPeriodicSyncTimer)); // a lock does not stop synchronising
+    QVERIFY(rig.timers.IsActive(C::kKeepAliveTimer));
+
+    rig.view.layouts.clear();
+    rig.controller->OnUnlock();
+    QVERIFY(!rig.controller->IsLocked());
+    QCOMPARE(rig.view.layouts, QStringList{unlockLayout});
+    QVERIFY(rig.view.enabledItems[kItemLock] && rig.view.enabledItems[kItemEditors]);
+    QVERIFY(rig.view.counters);
+    QVERIFY(rig.timers.IsActive(C::kAlarmListTimer));
+    QVERIFY(rig.timers.IsActive(C::kAlarmFireTimer));
+}
+
+void TestSessionController::startRestoresTheMiniLayout()
+{
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::Mode, 0);
+    rig.SignIn(); // expanded
+    rig.settings.WriteNumber(SettingIndex::Mode, 2);
+    rig.view.layouts.clear();
+    QVERIFY(rig.timers.Fire(C::kStartHiddenTimer));
+    QCOMPARE(rig.view.layouts, QStringList{u"2+"_s});
+    QVERIFY(!rig.view.hidden); // AutoStart off: not hidden
+}
+
+void TestSessionController::alarmsFireWithinAMinute_data()
+{
+    QTest::addColumn<int>("offsetSeconds"); // alarm time minus now
+    QTest::addColumn<bool>("fired");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("30 s ahead") << 30 << true << true;
+    QTest::newRow("30 s late") << -30 << true << true;
+    QTest::newRow("a minute ahead waits") << 61 << false << true;
+    QTest::newRow("a minute late is not shown") << -61 << false << true;
+    QTest::newRow("five minutes late stays") << -300 << false << true;
+    QTest::newRow("six minutes late is dropped") << -360 << false << false;
+}
+
+void TestSessionController::alarmsFireWithinAMinute()
+{
+    QFETCH(int, offsetSeconds);
+    QFETCH(bool, fired);
+    QFETCH(bool, kept);
+    Rig rig;
+    rig.SignIn();
+    rig.AddAlarm(u"회의"_s, offsetSeconds, rig.controller->Alarms());
+    QVERIFY(rig.timers.Fire(C::kAlarmFireTimer));
+    QCOMPARE(rig.opener.calls, fired ? QStringList{u"popup(회의)"_s} : QStringList());
+    QCOMPARE(rig.controller->Alarms().size(), size_t(kept ? 1 : 0));
+    rig.opener.calls.clear();
+    QVERIFY(rig.timers.Fire(C::kAlarmFireTimer));
+    QVERIFY(rig.opener.calls.isEmpty()); // once only
+}
+
+void TestSessionController::alarmRoutingFollowsTheLock()
+{
+    Rig rig;
+    rig.SignIn();
+    rig.settings.WriteNumber(SettingIndex::AlarmMode, 1);
+    rig.AddAlarm(u"slide"_s, 0, rig.controller->SnoozedAlarms());
+    rig.controller->FireDueAlarms();
+    QCOMPARE(rig.opener.calls, QStringList{u"alert(slide)"_s});
+
+    // Locked, the slide-in alert would show over the lock pane's back: the pop-up asks instead.
+    rig.controller->Lock();
+    rig.opener.calls.clear();
+    rig.AddAlarm(u"locked"_s, 0, rig.controller->SnoozedAlarms());
+    rig.controller->FireDueAlarms();
+    QCOMPARE(rig.opener.calls, QStringList{u"popup(locked)"_s});
+}
+
+void TestSessionController::fullScreenHoldsAlarms()
+{
+    Rig rig;
+    rig.SignIn();
+    rig.AddAlarm(u"발표"_s, 20, rig.controller->SnoozedAlarms());
+    rig.fullScreen.covers = true;
+    rig.controller->FireDueAlarms();
+    QVERIFY(rig.opener.calls.isEmpty());
+    rig.fullScreen.covers = false;
+    rig.now = rig.now.addSecs(30);
+    rig.controller->FireDueAlarms();
+    QCOMPARE(rig.opener.calls, QStringList{u"popup(발표)"_s});
+}
+
+void TestSessionController::reloginRetriesAFewTimes()
+{
+    Rig rig;
+    rig.serviceUp = false;
+    rig.timers.Start(C::kReloginTimer, C::kReloginAfterFailureMs);
+    for (int i = 0; i < C::kMaxReloginRetries; ++i) {
+        QVERIFY(rig.timers.Fire(C::kReloginTimer));
+        QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginRetryMs);
+    }
+    QCOMPARE(rig.controller->ReloginRetries(), C::kMaxReloginRetries);
+    QVERIFY(rig.timers.Fire(C::kReloginTimer));
+    QVERIFY(!rig.timers.IsActive(C::kReloginTimer)); // given up until the next resume
+    QCOMPARE(rig.view.calls.count(u"login(auto)"_s), C::kMaxReloginRetries + 1);
+
+    // The service is back: the next attempt signs in.
+    rig.serviceUp = true;
+    rig.timers.Start(C::kReloginTimer, C::kReloginAfterFailureMs);
+    QVERIFY(rig.timers.Fire(C::kReloginTimer));
+    QVERIFY(rig.controller->IsLoggedIn());
+}
+
+void TestSessionController::keepAlive_data()
+{
+    QTest::addColumn<int>("status"); // 0: unreachable
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("renewed");
+    QTest::newRow("200 renews the cookie string") << 200 << true << true;
+    QTest::newRow("500 changes nothing") << 500 << true << false;
+    QTest::newRow("unreachable signs out") << 0 << false << false;
+}
+
+void TestSessionController::keepAlive()
+{
+    QFETCH(int, status);
+    QFETCH(bool, signedIn);
+    QFETCH(bool, renewed);
+    Rig rig;
+    rig.SignIn();
+    rig.session.SetCookieString(u"QL_CU=old"_s);
+    rig.keepAliveStatus = status;
+    if (status == 0)
+        rig.hosts.SetBase(HostRole::TrackHost, QUrl(u"http://127.0.0.1:1"_s));
+    QVERIFY(rig.timers.Fire(C::kKeepAliveTimer));
+    QCOMPARE(rig.controller->IsLoggedIn(), signedIn);
+    QCOMPARE(rig.session.CookieString().contains(u"renewed"_s), renewed);
+    if (!signedIn) {
+        QVERIFY(!rig.timers.IsActive(C::kKeepAliveTimer));
+        QCOMPARE(rig.view.pane, SignInPane::Login);
+    }
+}
+
+void TestSessionController::suspendSignsOutAndResumeSignsIn()
+{
+    Rig rig;
+    rig.SignIn();
+    rig.netTimers.Start(CDeskNS::kReconnectTimer, 6000);
+    rig.controller->OnPowerEvent(PowerEvent::Suspend);
+    QVERIFY(!rig.netTimers.IsActive(CDeskNS::kReconnectTimer)); // signed off, no reconnect left
+    QVERIFY(!rig.controller->IsLoggedIn());
+    QVERIFY(rig.controller->IsSuspended());
+    QVERIFY(!rig.timers.IsActive(C::kReloginTimer));
+    // Suspended, no alarm shows.
+    rig.AddAlarm(u"sleep"_s, 0, rig.controller->SnoozedAlarms());
+    rig.controller->FireDueAlarms();
+    QVERIFY(rig.opener.calls.isEmpty());
+
+    rig.controller->OnPowerEvent(PowerEvent::ResumeSuspend);
+    QVERIFY(!rig.controller->IsSuspended());
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterResumeMs);
+    QVERIFY(rig.timers.Fire(C::kReloginTimer));
+    QVERIFY(rig.controller->IsLoggedIn());
+}
+
+void TestSessionController::idleLocks()
+{
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::IsLock, 1);
+    rig.settings.WriteNumber(SettingIndex::LockTime, 0); // five minutes
+    rig.SignIn();
+    QVERIFY(rig.timers.IsActive(C::kIdleTimer));
+    rig.tick += 4 * 60000;
+    QVERIFY(rig.timers.Fire(C::kIdleTimer));
+    QVERIFY(!rig.controller->IsLocked());
+    rig.tick += 60000;
+    QVERIFY(rig.timers.Fire(C::kIdleTimer));
+    QVERIFY(rig.controller->IsLocked());
+}
+
+void TestSessionController::optionsRearmTheIdleLock()
+{
+    Rig rig;
+    rig.SignIn();
+    QVERIFY(!rig.timers.IsActive(C::kIdleTimer));
+    rig.settings.WriteNumber(SettingIndex::IsLock, 1);
+    rig.controller->OnOptionsConfirmed();
+    QVERIFY(rig.timers.IsActive(C::kIdleTimer));
+    rig.settings.WriteNumber(SettingIndex::IsLock, 0);
+    rig.controller->OnOptionsConfirmed();
+    QVERIFY(!rig.timers.IsActive(C::kIdleTimer));
+}
+
+void TestSessionController::periodicSync_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("run");
+    QTest::newRow("window shown") << false << u"sync(shown)"_s;
+    QTest::newRow("hidden to the tray") << true << u"sync(hidden)"_s;
+}
+
+void TestSessionController::periodicSync()
+{
+    QFETCH(bool, hidden);
+    QFETCH(QString, run);
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::IsAfterSync, 1);
+    rig.settings.WriteNumber(SettingIndex::AutoSyncTime, 1); // two hours
+    rig.SignIn();
+    QCOMPARE(rig.timers.Period(C::kPeriodicSyncTimer), 2 * 3600000);
+    rig.view.hidden = hidden;
+    rig.view.calls.clear();
+    QVERIFY(rig.timers.Fire(C::kPeriodicSyncTimer));
+    QCOMPARE(rig.opener.calls, QStringList{run});
+    // The tray shows the run and comes back to the signed-in icon.
+    QCOMPARE(rig.view.calls, (QStringList{u"animate"_s, u"still"_s}));
+    QCOMPARE(rig.view.trayIcon, int(C::kIconSignedIn));
+    QCOMPARE(rig.timers.Period(C::kPeriodicSyncTimer), 2 * 3600000);
+}
+
+void TestSessionController::lostConnectionOnRefreshSignsOut()
+{
+    Rig rig;
+    rig.SignIn();
+    rig.connection.connected = false;
+    QVERIFY(rig.timers.Fire(C::kPageRefreshTimer));
+    QVERIFY(!rig.controller->IsLoggedIn());
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
+    QVERIFY(!rig.controller->IsNavigationBusy());
+}
+
+void TestSessionController::failedAlarmListSignsOutAndRetries()
+{
+    Rig rig;
+    rig.SignIn();
+    rig.alarmListUp = false;
+    QVERIFY(rig.timers.Fire(C::kAlarmListTimer));
+    QVERIFY(!rig.controller->IsLoggedIn());
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
+    // Signed out, the editors' and logout items are off and the layout was saved for the next sign-in.
+    QVERIFY(!rig.view.enabledItems[kItemLogout]);
+    QCOMPARE(rig.settings.ReadNumber(SettingIndex::Mode2), 1);
+}
+
+void TestSessionController::agreedUpdateSignsOffAndCloses()
+{
+    Rig rig;
+    rig.server.Route(
+        "/calmini_version.xml",
+        TestHttpServer::Reply{200, "text/xml", {}, "<calmini><version>9.9</version></calmini>", false});
+    rig.updateAnswer = 2;
+    // A reconnect still pending must not announce the user after the program is gone.
+    rig.netTimers.Start(CDeskNS::kReconnectTimer, 6000);
+    rig.controller->VersionCheck();
+    QVERIFY(!rig.netTimers.IsActive(CDeskNS::kReconnectTimer));
+    QCOMPARE(rig.settings.ReadText(SettingIndex::Version), u"9.9"_s);
+    QCOMPARE(rig.usage.usageTimes.size(), 1);
+    QVERIFY(rig.view.calls.contains(u"saveposition"_s));
+    QCOMPARE(rig.view.calls.last(), u"close"_s);
+    QVERIFY(!rig.timers.IsActive(C::kVersionTimer));
+}
+
+void TestSessionController::countersAndTheirLinks()
+{
+    Rig rig;
+    const QString mailHost = u"127.0.0.1:%1"_s.arg(rig.server.Port());
+    rig.SignIn();
+    rig.controller->SetMailServer(mailHost);
+    QCOMPARE(rig.view.mailCount, u"999"_s);
+    QCOMPARE(rig.view.navigation, (QStringList{u"99"_s, u"3"_s, u"0"_s}));
+    QVERIFY(rig.view.mailLinks);
+    QVERIFY(rig.controller->HasMailServer());
+
+    // The counter timer reloads both.
+    rig.view.mailCount.clear();
+    rig.view.navigation.clear();
+    rig.controller->StartCounterTimer(600000);
+    QVERIFY(rig.timers.Fire(C::kCounterTimer));
+    QCOMPARE(rig.view.mailCount, u"999"_s);
+    QCOMPARE(rig.view.navigation.size(), 3);
+
+    // Locked, the mail links stay hidden.
+    Rig locked;
+    locked.SignIn();
+    locked.controller->Lock();
+    locked.controller->SetMailServer(u"127.0.0.1:%1"_s.arg(locked.server.Port()));
+    QVERIFY(!locked.view.mailLinks);
+}
+
+QTEST_GUILESS_MAIN(TestSessionController)
+#include "tst_sessioncontroller.moc"

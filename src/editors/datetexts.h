@@ -19,19 +19,6 @@ struct TimeParts
     int minute = 0;
 };
 
-// The date box itself is DateBox; these two names stay for the quick-entry reader until it calls DateBox.
-inline QString FormatDate(int year, int month, int day)
-{
-    return DateBox::Format(year, month, day);
-}
-inline QString FormatDate(const QDate &date)
-{
-    return DateBox::Format(date);
-}
-inline std::optional<QDate> ReadValidDate(const QString &text)
-{
-    return DateBox::Read(text);
-}
 QString FormatTime(int hour, int minute); // "%02d시 %02d분"
 // Blanks removed; the text must hold "시" and then "분"; hour 1..12 before "시", minute 0..59 between.
 std::optional<TimeParts> ReadTime(const QString &text);

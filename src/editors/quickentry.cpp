@@ -1,6 +1,7 @@
 #include "editors/quickentry.h"
 
 #include "editors/datetexts.h"
+#include "service/datebox.h"
 
 #include <optional>
 
@@ -529,7 +530,7 @@ bool QuickEntryReader::Read(QuickEntryFields &fields)
 void QuickEntryReader::Apply(QuickEntryFields &fields) const
 {
     const QuickEntryState &s = m_state;
-    const auto boxDate = DateTexts::ReadValidDate(fields.startDate);
+    const auto boxDate = DateBox::Read(fields.startDate);
     const QDate base = boxDate.value_or(m_today);
 
     auto dateOf = [&](int kind, int year, int month, int day, int value,
@@ -537,11 +538,11 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
         switch (kind) {
         case QuickEntryState::CalendarDate:
             // As read: a month or day the editor refuses (0, 31 February) is reported by its own check.
-            return DateTexts::FormatDate(year, month, day);
+            return DateBox::Format(year, month, day);
         case QuickEntryState::RelativeDay:
-            return DateTexts::FormatDate(base.addDays(value));
+            return DateBox::Format(base.addDays(value));
         case QuickEntryState::Weekday:
-            return DateTexts::FormatDate(base.addDays(value - SundayBasedWeekday(base) + 7 * weeks));
+            return DateBox::Format(base.addDays(value - SundayBasedWeekday(base) + 7 * weeks));
         default:
             return std::nullopt;
         }
@@ -557,7 +558,7 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
             dateOf(s.startKind, s.startYear, s.startMonth, s.startDay, s.startValue, s.startWeeks))
         writeStart(*start);
     else if (boxDate)
-        writeStart(DateTexts::FormatDate(base));
+        writeStart(DateBox::Format(base));
     if (const auto end = dateOf(s.endKind, s.endYear, s.endMonth, s.endDay, s.endValue, s.endWeeks))
         dates.end = *end;
 
@@ -566,9 +567,9 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
     bool allDayCase = false;
     bool endAtMidnight = false;
     auto moveBothToDayAfterStart = [&]() {
-        const QDate next = DateTexts::ReadValidDate(dates.start).value_or(base).addDays(1);
-        writeStart(DateTexts::FormatDate(next));
-        dates.end = DateTexts::FormatDate(next);
+        const QDate next = DateBox::Read(dates.start).value_or(base).addDays(1);
+        writeStart(DateBox::Format(next));
+        dates.end = DateBox::Format(next);
     };
 
     if (s.startHour > 0) {
@@ -597,8 +598,8 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
         fields.startTimeSet = true;
 
         if (endAtMidnight) {
-            const QDate startDate = DateTexts::ReadValidDate(dates.start).value_or(base);
-            dates.end = DateTexts::FormatDate(startDate.addDays(1));
+            const QDate startDate = DateBox::Read(dates.start).value_or(base);
+            dates.end = DateBox::Format(startDate.addDays(1));
             fields.endAfternoon = false;
             fields.endTime = DateTexts::FormatTime(12, 0);
             fields.endTimeSet = true;
@@ -621,7 +622,7 @@ void QuickEntryReader::Apply(QuickEntryFields &fields) const
     if (endHour >= 24 && !allDayCase && !endAtMidnight) {
         // Midnight and what follows it ("자정", "밤 12시", "24시" as an end) lie on the next day.
         const QString &endDay = s.endKind > 0 ? dates.end : dates.start;
-        dates.end = DateTexts::FormatDate(DateTexts::ReadValidDate(endDay).value_or(base).addDays(1));
+        dates.end = DateBox::Format(DateBox::Read(endDay).value_or(base).addDays(1));
         endHour -= 24;
         fields.endAfternoon = false;
         fields.endTime = DateTexts::FormatTime(endHour == 0 ? 12 : endHour, endMinute);

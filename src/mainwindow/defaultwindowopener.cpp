@@ -11,7 +11,7 @@ const QString DefaultWindowOpener::kNotAvailable = u"이 기능은 아직 준비
 
 void DefaultWindowOpener::NotAvailable(QWidget *owner)
 {
-    Message(owner, u"알림"_s, kNotAvailable, 0);
+    Message(owner, kCaptionNotice, kNotAvailable, kMessageNotice);
 }
 
 bool DefaultWindowOpener::OpenEventEditor(QWidget *owner, const QString &, const QString &, const QString &,

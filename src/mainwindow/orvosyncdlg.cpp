@@ -613,7 +613,7 @@ void COrvoSyncDlg::OpenCounterPage(int id)
 
 void COrvoSyncDlg::OpenInBrowser(const QString &address)
 {
-    m_deps.session.NavigateLoggedIn(address);
+    m_controller->NavigateLoggedIn(address);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -85,7 +85,8 @@ QString SessionController::CalendarUrl(const QString &path) const
 
 void SessionController::NavigateLoggedIn(const QString &address)
 {
-    m_deps.session.NavigateLoggedIn(address);
+    if (!m_deps.session.NavigateLoggedIn(address))
+        m_deps.opener.Message(m_view.Owner(), WindowOpener::kCaptionNotice, kNoBrowserText);
 }
 
 void SessionController::RefreshDateCaption()

@@ -148,7 +148,11 @@ public:
     bool LookupNotificationServer(const QString &userId) override;
     void OnLoginResult(bool success, bool automatic) override;
     void OnUnlock() override;
+    // Opens a service page in the user's browser, signed in when the session is; says so when no browser
+    // could be started.
     void NavigateLoggedIn(const QString &address) override;
+    static inline const QString kNoBrowserText =
+        QStringLiteral("웹 브라우저를 열 수 없습니다. 기본 웹 브라우저가 설치되어 있는지 확인해 주세요.");
 
     // --- DeskNSHost ---
     void SetMailServer(const QString &host) override;

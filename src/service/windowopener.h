@@ -76,6 +76,11 @@ public:
     virtual int RunSync(bool display) = 0;
     virtual void OpenAbout(QWidget *owner) = 0;
 
+    // The message dialog's captions.
+    static inline const QString kCaptionNotice = QStringLiteral("알림");
+    static inline const QString kCaptionWarning = QStringLiteral("경고");
+    static inline const QString kCaptionError = QStringLiteral("에러");
+
     // The message dialog's modes.
     static constexpr int kMessageNotice = 0;
     static constexpr int kMessageQuestion = 1;     // 3 reads as a question too

@@ -1,5 +1,6 @@
 #include "editors/datetexts.h"
 #include "editors/quickentry.h"
+#include "service/datebox.h"
 
 #include <QtTest>
 
@@ -15,12 +16,12 @@ private:
     static QDate Today() { return QDate(2010, 5, 12); }
     static QString Day(const char *iso)
     {
-        return DateTexts::FormatDate(QDate::fromString(QLatin1String(iso), Qt::ISODate));
+        return DateBox::Format(QDate::fromString(QLatin1String(iso), Qt::ISODate));
     }
     static QuickEntryFields NewEvent(const QString &title)
     {
         QuickEntryFields f;
-        f.startDate = f.endDate = DateTexts::FormatDate(Today());
+        f.startDate = f.endDate = DateBox::Format(Today());
         f.startTime = QStringLiteral("09시 00분");
         f.endTime = QStringLiteral("10시 00분");
         f.allDay = true;

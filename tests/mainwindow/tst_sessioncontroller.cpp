@@ -140,7 +140,11 @@ public:
         return 1;
     }
     void OpenAbout(QWidget *) override {}
-    bool Message(QWidget *, const QString &, const QString &, int) override { return true; }
+    bool Message(QWidget *, const QString &, const QString &text, int) override
+    {
+        calls << u"message(%1)"_s.arg(text);
+        return true;
+    }
     QStringList calls;
 };
 
@@ -177,8 +181,9 @@ struct FakeIdle : IdleTimeSource
 };
 struct NullBrowser : CWebBrowser
 {
-    bool LaunchBrowser(const QString &) override { return true; }
-    bool LaunchBrowserPost(const QString &, const QByteArray &) override { return true; }
+    bool LaunchBrowser(const QString &) override { return opens; }
+    bool LaunchBrowserPost(const QString &, const QByteArray &) override { return opens; }
+    bool opens = true;
 };
 struct NoAutoStart : AutoStartEntry
 {
@@ -324,6 +329,7 @@ private Q_SLOTS:
     void failedAlarmListSignsOutAndRetries();
     void agreedUpdateSignsOffAndCloses();
     void countersAndTheirLinks();
+    void linkWithoutBrowserSaysSo();
 };
 
 void TestSessionController::signInRestoresTheStoredLayout_data()
@@ -666,6 +672,22 @@ void TestSessionController::countersAndTheirLinks()
     locked.controller->Lock();
     locked.controller->SetMailServer(u"127.0.0.1:%1"_s.arg(locked.server.Port()));
     QVERIFY(!locked.view.mailLinks);
+}
+
+// A link that no browser can open must not do nothing silently, signed in or not.
+void TestSessionController::linkWithoutBrowserSaysSo()
+{
+    Rig rig;
+    const QString said = u"message(%1)"_s.arg(SessionController::kNoBrowserText);
+    rig.controller->NavigateLoggedIn(u"http://127.0.0.1:1/help"_s);
+    QVERIFY(!rig.opener.calls.contains(said));
+
+    rig.browser.opens = false;
+    rig.controller->NavigateLoggedIn(u"http://127.0.0.1:1/help"_s);
+    QCOMPARE(rig.opener.calls.count(said), 1);
+    rig.SignIn();
+    rig.controller->NavigateLoggedIn(u"http://127.0.0.1:1/help"_s);
+    QCOMPARE(rig.opener.calls.count(said), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSessionController)

@@ -3,6 +3,7 @@
 #include "account/loginhost.h"
 #include "account/panelayout.h"
 #include "account/savedaccounts.h"
+#include "orvokit/httpbudget.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/palette.h"
 #include "service/servicesession.h"
@@ -167,6 +168,9 @@ void CLoginDlg::DoLogin(bool automatic)
     if (typedId.isEmpty() || password.isEmpty())
         return;
 
+    // One sign-in blocks the window at most one time-out, the directory lookup and first reads included.
+    HttpBudget budget(m_session.Http());
+    m_host.BeforeSignIn();
     const QString id = typedId.toLower();
     SetIdText(id);
     const bool secure = m_secure->isChecked();

@@ -8,6 +8,9 @@ class LoginHost
 public:
     virtual ~LoginHost() = default;
 
+    // A sign-in is about to start (the button or the re-login): the host may refresh what it needs first.
+    virtual void BeforeSignIn() {}
+
     // After the login POST succeeded: look up the notification server for `userId` (lower case) and start
     // the notification connection. False (with the session's error code set) fails the sign-in.
     virtual bool LookupNotificationServer(const QString &userId) = 0;

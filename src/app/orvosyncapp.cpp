@@ -106,6 +106,11 @@ bool COrvoSyncApp::InitInstance()
     deps.launchUpdater = [&update] { return update.LaunchUpdater(); };
     SingleInstance *instance = m_instance.get();
     deps.publish = [instance] { instance->Publish(); };
+    // The local service writes a new hosts file at the same place when it starts on other ports.
+    deps.reloadHosts = [&hosts, &http] {
+        if (hosts.Reload())
+            http.SetOptions(hosts.Options());
+    };
 
     COrvoSyncDlg window(deps);
     m_mainWindow = &window;

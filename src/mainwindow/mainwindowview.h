@@ -50,6 +50,9 @@ public:
     virtual void HidePage() = 0;
     virtual void RunScript(const QString &script) = 0;
     virtual void ShowCaption(const QString &text) = 0;
+    // A one-line band over the window, in place of a message box: why the calendar is not there (the
+    // service cannot be reached). An empty text takes it away.
+    virtual void ShowServiceBand(const QString &text) = 0;
 
     // The tray icon by its image id (TrayIcons), and its animation while a synchronisation runs.
     virtual void SetTrayIcon(int id) = 0;

@@ -5,6 +5,7 @@
 #include "mainwindow/mainmenu.h"
 #include "mainwindow/maintray.h"
 #include "mainwindow/mainwindowrules.h"
+#include "mainwindow/serviceband.h"
 #include "mainwindow/trayicons.h"
 #include "mainwindow/usagestats.h"
 #include "orvokit/httpclient.h"
@@ -198,6 +199,7 @@ void COrvoSyncDlg::BuildControls()
         m_page->SetProgramDir(m_deps.programDir);
     m_page->HidePage();
     m_bridge = std::make_unique<CNavigationBridge>(*this, m_deps.settings, m_deps.session.Hosts());
+    m_serviceBand = new ServiceBand(this);
     m_page->SetBeforeNavigate([this](const QString &address, bool mainFrame) {
         return m_bridge->BeforeNavigate(address, mainFrame);
     });
@@ -1066,6 +1068,11 @@ void COrvoSyncDlg::HidePage()
 void COrvoSyncDlg::ShowCaption(const QString &text)
 {
     m_dateCaption->SetWindowText(text);
+}
+
+void COrvoSyncDlg::ShowServiceBand(const QString &text)
+{
+    m_serviceBand->ShowText(text);
 }
 
 void COrvoSyncDlg::OnViewTimer(int id)

@@ -34,6 +34,7 @@ class QAction;
 class MainTray;
 class QMenu;
 class QSystemTrayIcon;
+class ServiceBand;
 class SavedAccounts;
 class ScreenSaverProbe;
 class ServiceSession;
@@ -183,6 +184,7 @@ public:
     ::ViewKind CurrentView() const override { return ::ViewKind(m_viewKind); }
     void HidePage() override;
     void ShowCaption(const QString &text) override;
+    void ShowServiceBand(const QString &text) override;
     void SetTrayIcon(int id) override;
     void StartTrayAnimation() override;
     void StopTrayAnimation() override;
@@ -283,6 +285,7 @@ private:
     COrvoButton *m_menuButton = nullptr;
     QWidget *m_separatorLine = nullptr;
     COrvoStatic *m_dateCaption = nullptr;
+    ServiceBand *m_serviceBand = nullptr;
     COrvoButton *m_syncButton = nullptr;
     COrvoButton *m_mailLabel = nullptr;
     COrvoButton *m_mailCount = nullptr;

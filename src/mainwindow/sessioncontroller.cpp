@@ -5,6 +5,7 @@
 #include "mainwindow/mainwindowrules.h"
 #include "mainwindow/usagestats.h"
 #include "notify/net/deskns.h"
+#include "orvokit/httpbudget.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/connectionstate.h"
 #include "orvokit/platform/fullscreenwindow.h"
@@ -41,10 +42,12 @@ SessionController::SessionController(const MainWindowDeps &deps, MainWindowView 
     , m_caption(std::make_unique<DateCaption>())
 {
     m_deps.timers.SetHandler([this](int id) { OnTimer(id); });
+    m_deps.connection.SetOnlineHandler([this] { OnNetworkUp(); });
 }
 
 SessionController::~SessionController()
 {
+    m_deps.connection.SetOnlineHandler({});
     m_deps.timers.SetHandler({});
 }
 
@@ -85,8 +88,41 @@ QString SessionController::CalendarUrl(const QString &path) const
 
 void SessionController::NavigateLoggedIn(const QString &address)
 {
-    if (!m_deps.session.NavigateLoggedIn(address))
+    if (!m_deps.session.NavigateLoggedIn(address)) {
+        HttpBudget::Pause pause(m_deps.http);
         m_deps.opener.Message(m_view.Owner(), WindowOpener::kCaptionNotice, kNoBrowserText);
+    }
+}
+
+void SessionController::SetUnreachable(bool unreachable)
+{
+    if (unreachable == m_unreachable)
+        return;
+    m_unreachable = unreachable;
+    m_view.ShowServiceBand(unreachable ? kUnreachableBandText : QString());
+}
+
+bool SessionController::SignInFoundNoService() const
+{
+    return m_deps.session.LastError() == ServiceSession::kErrorRequest;
+}
+
+void SessionController::BeforeSignIn()
+{
+    if (m_deps.reloadHosts)
+        m_deps.reloadHosts();
+}
+
+void SessionController::ReloginSoon()
+{
+    if (m_loggedIn || !m_unreachable)
+        return;
+    m_deps.timers.Start(kReloginTimer, kReloginAfterResumeMs);
+}
+
+void SessionController::OnNetworkUp()
+{
+    ReloginSoon();
 }
 
 void SessionController::RefreshDateCaption()
@@ -107,7 +143,12 @@ void SessionController::OnLoginResult(bool success, bool automatic)
     if (m_navigationBusy)
         return;
     if (!success) {
-        if (!automatic)
+        // A service that answered has refused: no band. One that did not answer is said so on the failure
+        // pane, also after an automatic attempt, rather than leaving the login pane without a word.
+        const bool unreachable = SignInFoundNoService();
+        if (!unreachable)
+            SetUnreachable(false);
+        if (!automatic || unreachable)
             m_view.ShowPane(SignInPane::Failure);
         m_loggedIn = false;
         m_deps.session.SetSignedIn(false);
@@ -119,6 +160,7 @@ void SessionController::OnLoginResult(bool success, bool automatic)
         return;
     }
 
+    SetUnreachable(false);
     m_deps.usage.Log(u"log"_s);
     m_view.ShowPane(SignInPane::None);
     m_loggedIn = true;
@@ -148,9 +190,11 @@ void SessionController::OnLoginResult(bool success, bool automatic)
     RestoreTrayIcon();
 }
 
-void SessionController::LogoutAndRetry()
+void SessionController::LogoutAndRetry(bool unreachable)
 {
     Logout();
+    if (unreachable)
+        SetUnreachable(true);
     m_deps.timers.Start(kReloginTimer, kReloginAfterFailureMs);
 }
 
@@ -160,7 +204,7 @@ void SessionController::FetchAlarmsAndFire()
         FireDueAlarms();
         return;
     }
-    LogoutAndRetry();
+    LogoutAndRetry(m_deps.session.LastError() == ServiceSession::kErrorRequest);
 }
 
 void SessionController::StartPollingTimers()
@@ -183,6 +227,7 @@ void SessionController::Logout()
 {
     if (!m_loggedIn)
         return;
+    HttpBudget budget(m_deps.http);
     m_view.ShowCounters(false);
     SignOffNotification();
     m_loggedIn = false;
@@ -217,6 +262,7 @@ void SessionController::Lock()
 
 void SessionController::OnUnlock()
 {
+    HttpBudget budget(m_deps.http);
     m_locked = false;
     if (!m_loggedIn) {
         m_view.ShowPane(SignInPane::Login);
@@ -271,6 +317,8 @@ void SessionController::IdleCheck()
 
 void SessionController::OnTimer(int id)
 {
+    // Whatever a tick asks of the service, it holds the window at most one time-out.
+    HttpBudget budget(m_deps.http);
     switch (id) {
     case kStartupTimer:
         m_deps.timers.Stop(id);
@@ -287,7 +335,7 @@ void SessionController::OnTimer(int id)
         if (m_suspended)
             break;
         if (!LoadAlarmList())
-            LogoutAndRetry();
+            LogoutAndRetry(m_deps.session.LastError() == ServiceSession::kErrorRequest);
         break;
     case kAlarmFireTimer:
         FireDueAlarms();
@@ -357,11 +405,16 @@ void SessionController::OnRelogin()
     m_navigationBusy = false;
     if (!m_view.StartLogin(true))
         return;
-    // A service that could not be reached gets a few quick retries; the count lasts until the next resume.
-    if (!m_loggedIn && m_deps.session.LastError() == ServiceSession::kErrorRequest &&
-        m_reloginRetries < kMaxReloginRetries) {
+    if (m_loggedIn || !SignInFoundNoService())
+        return;
+    // A service that could not be reached gets a few quick retries, the count lasting until the next
+    // resume; after them it is looked for at a slow pace until it answers.
+    SetUnreachable(true);
+    if (m_reloginRetries < kMaxReloginRetries) {
         ++m_reloginRetries;
         m_deps.timers.Start(kReloginTimer, kReloginRetryMs);
+    } else {
+        m_deps.timers.Start(kReloginTimer, kReloginSlowMs);
     }
 }
 
@@ -370,19 +423,21 @@ void SessionController::KeepAlive()
     if (!m_loggedIn)
         return;
     // A service that answers at all keeps the session; one that cannot be reached at all ends it.
+    // It is looked for again as after a failed poll, so the program comes back with the service.
     if (SessionRequests::KeepAlive(m_deps.session, kKeepAliveAttempts) ==
         SessionRequests::KeepAliveResult::Unreached)
-        Logout();
+        LogoutAndRetry(true);
 }
 
 void SessionController::ReloadPageData()
 {
+    HttpBudget budget(m_deps.http);
     if (!WaitForConnection(10))
-        LogoutAndRetry();
+        LogoutAndRetry(true);
     m_view.RunScript(kTodoReload);
     m_view.RunScript(kEventReload);
     if (m_loggedIn && !LoadAlarmList())
-        LogoutAndRetry();
+        LogoutAndRetry(m_deps.session.LastError() == ServiceSession::kErrorRequest);
     m_navigationBusy = false;
 }
 
@@ -431,6 +486,7 @@ void SessionController::SyncAtLogin()
 void SessionController::RunAutomaticSync(bool closeAfterwards)
 {
     m_view.StartTrayAnimation();
+    HttpBudget::Pause pause(m_deps.http);
     const int result = m_deps.opener.RunSync(!m_view.IsHiddenToTray());
     if (result == 100)
         m_deps.opener.OpenOptions(m_view.Owner(), 1);
@@ -444,6 +500,7 @@ void SessionController::VersionCheck()
 {
     if (m_versionSeen)
         return;
+    HttpBudget budget(m_deps.http);
     const QString version = SessionRequests::PublishedVersion(m_deps.session);
     if (version.isEmpty() || version == m_deps.settings.ReadText(SettingIndex::Version))
         return;
@@ -451,7 +508,12 @@ void SessionController::VersionCheck()
     // Seen once: no further check until the next start.
     m_versionSeen = true;
     m_deps.timers.Stop(kVersionTimer);
-    const int result = m_deps.checkForUpdate ? m_deps.checkForUpdate() : 0;
+    int result = 0;
+    if (m_deps.checkForUpdate) {
+        // The check asks the user and reads the update document under a budget of its own.
+        HttpBudget::Pause pause(m_deps.http);
+        result = m_deps.checkForUpdate();
+    }
     if (result == CUpdateCheck::kUpdateAgreed) {
         if (m_deps.launchUpdater)
             m_deps.launchUpdater();
@@ -469,6 +531,7 @@ void SessionController::VersionCheck()
 
 void SessionController::OnPowerEvent(PowerEvent event)
 {
+    HttpBudget budget(m_deps.http);
     auto suspend = [this] {
         if (m_loggedIn) {
             Logout();
@@ -476,8 +539,14 @@ void SessionController::OnPowerEvent(PowerEvent event)
         }
     };
     auto resume = [this] {
-        if (!m_suspended)
+        if (!m_suspended) {
+            // Signed out by a service that could not be reached: waking up is a good moment to look again.
+            if (!m_loggedIn && m_unreachable) {
+                m_reloginRetries = 0;
+                ReloginSoon();
+            }
             return;
+        }
         m_suspended = false;
         m_reloginRetries = 0;
         m_deps.timers.Start(kReloginTimer, kReloginAfterResumeMs);
@@ -498,6 +567,7 @@ void SessionController::OnPowerEvent(PowerEvent event)
 
 void SessionController::SendUsageTime()
 {
+    HttpBudget budget(m_deps.http);
     m_deps.usage.SendUsageTime(m_usageMinutes);
 }
 
@@ -505,6 +575,7 @@ void SessionController::SignOffNotification()
 {
     if (!m_deskNS)
         return;
+    HttpBudget budget(m_deps.http);
     if (m_deskNS->IsConnected())
         m_deskNS->SignOff();
     // Also while not connected: a connect or reconnect still pending would otherwise announce the signed-out
@@ -528,6 +599,7 @@ bool SessionController::LoadAlarmList()
     const qsizetype held = alarms.size();
     if (!m_requests->LoadAlarmList(alarms))
         return false;
+    SetUnreachable(false);
     for (qsizetype i = held; i < alarms.size(); ++i)
         m_alarms.push_back(alarms[i]);
     return true;
@@ -537,6 +609,7 @@ void SessionController::FireDueAlarms()
 {
     if (m_suspended || IsScreenTaken())
         return;
+    HttpBudget budget(m_deps.http);
     const QDateTime now = m_deps.now();
     FireList(m_alarms, true, now);
     FireList(m_snoozed, false, now);
@@ -581,6 +654,7 @@ void SessionController::FireList(AlarmList &list, bool checkItem, const QDateTim
         it->shownBy = hold;
         // Mark first: the pop-up may snooze the entry into the snooze list before this pass goes on.
         it->fired = true;
+        HttpBudget::Pause pause(m_deps.http);
         if (!m_locked && m_deps.settings.ReadNumber(SettingIndex::AlarmMode) != 0) {
             m_deps.opener.ShowAlarmAlert(showing);
         } else if (!m_deps.opener.ShowAlarmPopup(m_view.Owner(), showing)) {
@@ -616,8 +690,10 @@ void SessionController::ShowCounts(const ::MailCount *mail, const NavigationCoun
 {
     if (mail) {
         m_view.ShowMailCount(mail->text);
-        if (mail->announce)
+        if (mail->announce) {
+            HttpBudget::Pause pause(m_deps.http);
             m_deps.opener.ShowMailCountAlert(mail->text, m_requests->MailListUrl());
+        }
     }
     if (navigation)
         m_view.ShowNavigationCounts(navigation->schedule, navigation->share, navigation->invitation);
@@ -625,6 +701,7 @@ void SessionController::ShowCounts(const ::MailCount *mail, const NavigationCoun
 
 void SessionController::LoadMailCount()
 {
+    HttpBudget budget(m_deps.http);
     if (m_requests->MailServerHost().isEmpty())
         return;
     ::MailCount count;
@@ -634,6 +711,7 @@ void SessionController::LoadMailCount()
 
 void SessionController::LoadNavigationCounts()
 {
+    HttpBudget budget(m_deps.http);
     NavigationCounts counts;
     if (m_requests->LoadNavigationCounts(counts))
         ShowCounts(nullptr, &counts);

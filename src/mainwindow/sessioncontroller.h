@@ -60,6 +60,9 @@ struct MainWindowDeps
     bool showTrayIcon = true;
     // The program folder the page host module is loaded from; the executable's folder when empty.
     QString programDir;
+    // Reads the hosts file again before a sign-in: a service restarted on other ports is found without a
+    // restart of the program. Null: the hosts stay as they are.
+    std::function<void()> reloadHosts;
 };
 
 // The signed-in state machine of the main window: sign-in results, logout, lock and unlock, the timers
@@ -92,6 +95,9 @@ public:
     static constexpr int kReloginRetryMs = 2000;
     static constexpr int kReloginAfterResumeMs = 100;
     static constexpr int kMaxReloginRetries = 4;
+    // Once the quick retries are used up, a service that cannot be reached is looked for at this pace (and
+    // at once when the network comes back or the machine wakes up) until the sign-in works.
+    static constexpr int kReloginSlowMs = 5 * 60000;
     static constexpr int kKeepAliveAttempts = 6;
 
     SessionController(const MainWindowDeps &deps, MainWindowView &view);
@@ -116,6 +122,10 @@ public:
     AlarmRequests &Requests() { return *m_requests; }
     // Whether the mail links belong in the counter row: signed in with a known mail server.
     bool HasMailServer() const;
+    // Requests failed for want of the service and the re-login is looking for it; the band says so.
+    bool IsServiceUnreachable() const { return m_unreachable; }
+    static inline const QString kUnreachableBandText =
+        QStringLiteral("서비스에 연결할 수 없습니다 · 다시 연결 중…");
 
     // The terminate request unloads the idle-time module before the program ends.
     void DropIdleSource();
@@ -123,6 +133,8 @@ public:
     // --- events ---
     void OnTimer(int id);
     void OnPowerEvent(PowerEvent event);
+    // The machine is online again after it was offline.
+    void OnNetworkUp();
     void Logout();
     void Lock();
     // The pass of timer 4101 over the alarm and snooze lists.
@@ -145,6 +157,7 @@ public:
     bool IsScreenTaken() const;
 
     // --- LoginHost ---
+    void BeforeSignIn() override;
     bool LookupNotificationServer(const QString &userId) override;
     void OnLoginResult(bool success, bool automatic) override;
     void OnUnlock() override;
@@ -175,7 +188,13 @@ private:
     void StartPollingTimers();
     void FetchAlarmsAndFire();
     bool LoadAlarmList();
-    void LogoutAndRetry();
+    void LogoutAndRetry(bool unreachable);
+    // The band over the window while the service cannot be reached.
+    void SetUnreachable(bool unreachable);
+    // The last sign-in failed because no service answered (not because it refused the password).
+    bool SignInFoundNoService() const;
+    // The re-login comes at once, for a service that may be back (network up, wake-up).
+    void ReloginSoon();
     void FireList(AlarmList &list, bool checkItem, const QDateTime &now);
     bool MayAnnounceMail() const;
     void ShowCounts(const ::MailCount *mail, const NavigationCounts *navigation);
@@ -194,6 +213,7 @@ private:
     bool m_suspended = false;
     bool m_navigationBusy = false;
     bool m_versionSeen = false;
+    bool m_unreachable = false;
     AlarmList m_alarms;
     AlarmList m_snoozed;
     quint32 m_usageMinutes = 0;

@@ -260,7 +260,11 @@ bool CHttpClient::Send(const QByteArray &headers, const QByteArray &body)
 
     QElapsedTimer clock;
     clock.start();
-    const qint64 total = d->totalTimeoutMs >= 0 ? d->totalTimeoutMs : d->context.Options().totalTimeoutMs;
+    qint64 total = d->totalTimeoutMs >= 0 ? d->totalTimeoutMs : d->context.Options().totalTimeoutMs;
+    // Within an action's budget the request gets no more than the action has left.
+    const QDeadlineTimer deadline = d->context.Deadline();
+    if (!deadline.isForever())
+        total = std::min(total, deadline.remainingTime());
     QByteArray method = d->verb;
     QUrl target = d->url;
     bool withBody = method != "GET" && method != "HEAD";

@@ -3,6 +3,7 @@
 #include "orvokit/cookiestore.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 // What every request of the process shares: the cookie store and the network options (time-outs, the extra
@@ -11,7 +12,7 @@ struct HttpOptions
 {
     int connectTimeoutMs = 10000;
     int totalTimeoutMs = 30000;
-    QString caFile;                      // PEM file trusted in addition to the system's; TLS is always verified
+    QString caFile; // PEM file trusted in addition to the system's; TLS is always verified
     QByteArray systemCodePage = "UTF-8"; // iconv name of the "system code page" (ReadAll code page 0)
     QByteArray userAgent = "Orvoplan";
 };
@@ -19,14 +20,22 @@ struct HttpOptions
 class HttpContext
 {
 public:
-    explicit HttpContext(HttpOptions options = {}) : m_options(std::move(options)) {}
+    explicit HttpContext(HttpOptions options = {})
+        : m_options(std::move(options))
+    {
+    }
 
     CookieStore &Cookies() { return m_cookies; }
     const CookieStore &Cookies() const { return m_cookies; }
     const HttpOptions &Options() const { return m_options; }
     void SetOptions(const HttpOptions &options) { m_options = options; }
 
+    // The end of the request budget open now (HttpBudget); forever when none is.
+    QDeadlineTimer Deadline() const { return m_deadline; }
+    void SetDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+
 private:
     CookieStore m_cookies;
     HttpOptions m_options;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
 };

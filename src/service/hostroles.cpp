@@ -102,7 +102,19 @@ bool HostRoles::Load(const QString &path, QStringList *warnings)
             warn(lineNo, QStringLiteral("unknown name %1").arg(key));
         }
     }
+    next.m_file = path;
     *this = next;
+    return true;
+}
+
+bool HostRoles::Reload(QStringList *warnings)
+{
+    if (m_file.isEmpty())
+        return false;
+    HostRoles fresh;
+    if (!fresh.Load(m_file, warnings))
+        return false;
+    *this = fresh;
     return true;
 }
 

@@ -915,18 +915,17 @@ void TestOrvoSyncDlg::reloginRetriesAtMostFourTimes()
     const QString login = u"/login"_s;
     m_service.FailNext(u"/dxm/sb_updatev2.xml"_s, LocalServiceProcess::Fault::CloseConnection, 10);
     rig->timers.ClearStarts();
-    for (int attempt = 0; attempt < 6 && rig->timers.IsActive(COrvoSyncDlg::kReloginTimer); ++attempt)
+    for (int attempt = 0; attempt < 5 && rig->timers.IsActive(COrvoSyncDlg::kReloginTimer); ++attempt)
         rig->timers.Fire(COrvoSyncDlg::kReloginTimer);
-    int retries = 0;
-    for (const auto &start : rig->timers.Starts())
-        if (start.id == COrvoSyncDlg::kReloginTimer) {
-            QCOMPARE(start.periodMs, 2000);
-            ++retries;
-        }
-    QCOMPARE(retries, 4);
-    QCOMPARE(rig->window->ReloginRetries(), 4);
-    QVERIFY(!rig->timers.IsActive(COrvoSyncDlg::kReloginTimer));
     m_service.ClearFaults();
+    QList<int> periods;
+    for (const auto &start : rig->timers.Starts())
+        if (start.id == COrvoSyncDlg::kReloginTimer)
+            periods << start.periodMs;
+    // Four quick retries, then the slow pace that goes on until the service answers.
+    QCOMPARE(periods, (QList<int>{2000, 2000, 2000, 2000, SessionController::kReloginSlowMs}));
+    QCOMPARE(rig->window->ReloginRetries(), 4);
+    QVERIFY(rig->timers.IsActive(COrvoSyncDlg::kReloginTimer));
     Q_UNUSED(login);
 }
 

@@ -55,6 +55,7 @@ public:
     void HidePage() override {}
     void RunScript(const QString &script) override { calls << script; }
     void ShowCaption(const QString &) override {}
+    void ShowServiceBand(const QString &text) override { band = text; }
     void SetTrayIcon(int id) override { trayIcon = id; }
     void StartTrayAnimation() override { calls << u"animate"_s; }
     void StopTrayAnimation() override { calls << u"still"_s; }
@@ -92,6 +93,7 @@ public:
     bool hidden = false;
     QString mailCount;
     QStringList navigation;
+    QString band;
 };
 
 class RecordingOpener : public WindowOpener
@@ -160,6 +162,7 @@ public:
 struct FakeConnection : ConnectionState
 {
     bool IsConnected() const override { return connected; }
+    void GoOnline() { NotifyOnline(); }
     bool connected = true;
 };
 struct FakeFullScreen : FullScreenProbe
@@ -245,7 +248,10 @@ struct Rig
         controller->Start();
         // A sign-in that works answers the controller the way the login pane does.
         view.onLogin = [this] {
-            if (serviceUp) {
+            if (refused) {
+                session.SetLastError(ServiceSession::kErrorNone);
+                controller->OnLoginResult(false, true);
+            } else if (serviceUp) {
                 controller->OnLoginResult(true, true);
             } else {
                 session.SetLastError(ServiceSession::kErrorRequest);
@@ -296,6 +302,7 @@ struct Rig
     int keepAliveStatus = 200;
     bool alarmListUp = true;
     bool serviceUp = true;
+    bool refused = false;
     std::unique_ptr<SessionController> controller;
 };
 
@@ -317,7 +324,8 @@ private Q_SLOTS:
     void alarmsFireWithinAMinute();
     void alarmRoutingFollowsTheLock();
     void fullScreenHoldsAlarms();
-    void reloginRetriesAFewTimes();
+    void reloginRetriesThenKeepsLooking();
+    void refusedReloginStopsLooking();
     void keepAlive_data();
     void keepAlive();
     void suspendSignsOutAndResumeSignsIn();
@@ -477,25 +485,71 @@ void TestSessionController::fullScreenHoldsAlarms()
     QCOMPARE(rig.opener.calls, QStringList{u"popup(발표)"_s});
 }
 
-void TestSessionController::reloginRetriesAFewTimes()
+// The quick retries as they were, then a slow pace that lasts until the service answers, hurried by the
+// network coming back and by a wake-up; all the while the band says why the calendar is gone.
+void TestSessionController::reloginRetriesThenKeepsLooking()
 {
     Rig rig;
+    rig.SignIn();
+    rig.alarmListUp = false; // an empty reply: 7004
+    QVERIFY(rig.timers.Fire(C::kAlarmListTimer));
+    QVERIFY(!rig.controller->IsLoggedIn());
+    QCOMPARE(rig.view.band, C::kUnreachableBandText);
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
+
     rig.serviceUp = false;
-    rig.timers.Start(C::kReloginTimer, C::kReloginAfterFailureMs);
     for (int i = 0; i < C::kMaxReloginRetries; ++i) {
         QVERIFY(rig.timers.Fire(C::kReloginTimer));
         QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginRetryMs);
     }
     QCOMPARE(rig.controller->ReloginRetries(), C::kMaxReloginRetries);
-    QVERIFY(rig.timers.Fire(C::kReloginTimer));
-    QVERIFY(!rig.timers.IsActive(C::kReloginTimer)); // given up until the next resume
-    QCOMPARE(rig.view.calls.count(u"login(auto)"_s), C::kMaxReloginRetries + 1);
+    for (int slow = 0; slow < 2; ++slow) {
+        QVERIFY(rig.timers.Fire(C::kReloginTimer));
+        QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginSlowMs);
+    }
+    QCOMPARE(rig.view.calls.count(u"login(auto)"_s), C::kMaxReloginRetries + 2);
+    QCOMPARE(rig.view.band, C::kUnreachableBandText);
+    // Not the login pane without a word: the failure pane (which says the service is not there).
+    QCOMPARE(rig.view.pane, SignInPane::Failure);
 
-    // The service is back: the next attempt signs in.
+    rig.connection.GoOnline();
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterResumeMs);
+    QVERIFY(rig.timers.Fire(C::kReloginTimer));
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginSlowMs);
+    // A wake-up also starts the quick retries again.
+    rig.controller->OnPowerEvent(PowerEvent::ResumeSuspend);
+    QCOMPARE(rig.controller->ReloginRetries(), 0);
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterResumeMs);
+
+    // The service is back: the next attempt signs in and the band goes.
     rig.serviceUp = true;
-    rig.timers.Start(C::kReloginTimer, C::kReloginAfterFailureMs);
+    rig.alarmListUp = true;
     QVERIFY(rig.timers.Fire(C::kReloginTimer));
     QVERIFY(rig.controller->IsLoggedIn());
+    QCOMPARE(rig.view.band, QString());
+    QVERIFY(!rig.timers.IsActive(C::kReloginTimer));
+    // Signed in, the network coming back changes nothing.
+    rig.connection.GoOnline();
+    QVERIFY(!rig.timers.IsActive(C::kReloginTimer));
+}
+
+// A service that answers and refuses the saved password is not looked for again: that would only repeat
+// the refusal. No band, no pane over the login form.
+void TestSessionController::refusedReloginStopsLooking()
+{
+    Rig rig;
+    rig.SignIn();
+    rig.alarmListUp = false;
+    QVERIFY(rig.timers.Fire(C::kAlarmListTimer));
+    QCOMPARE(rig.view.band, C::kUnreachableBandText);
+    rig.refused = true;
+    QVERIFY(rig.timers.Fire(C::kReloginTimer));
+    QVERIFY(!rig.controller->IsLoggedIn());
+    QVERIFY(!rig.timers.IsActive(C::kReloginTimer));
+    QCOMPARE(rig.view.band, QString());
+    QCOMPARE(rig.view.pane, SignInPane::Login);
+    rig.connection.GoOnline();
+    QVERIFY(!rig.timers.IsActive(C::kReloginTimer));
 }
 
 void TestSessionController::keepAlive_data()

@@ -1,5 +1,6 @@
 #include "service/hostroles.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +13,7 @@ private Q_SLOTS:
     void malformedLinesAreSkippedWithWarnings();
     void saveThenLoadRoundTrip();
     void locateOrder();
+    void reloadReadsTheSameFileAgain();
 };
 
 void TestHostRoles::defaultsPointAtTheLocalService()
@@ -91,6 +93,33 @@ void TestHostRoles::locateOrder()
     qputenv("ORVOPLAN_HOSTS", beside.toUtf8());
     QCOMPARE(HostRoles::Locate(config.path(), program.path()), beside);
     qunsetenv("ORVOPLAN_HOSTS");
+}
+
+// A service restarted on other ports rewrites the file at the same place: the next reload takes the new
+// ports, roles the new file leaves out go back to the defaults, and a file that is gone changes nothing.
+void TestHostRoles::reloadReadsTheSameFileAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hosts.conf"));
+    HostRoles hosts;
+    QVERIFY(!hosts.Reload()); // nothing loaded yet
+    auto write = [&](const QByteArray &text) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("CalendarHost = http://127.0.0.1:9000\nTrackHost = http://127.0.0.1:9001\nTotalTimeout = 5\n");
+    QVERIFY(hosts.Load(path));
+    QCOMPARE(hosts.File(), path);
+    write("CalendarHost = http://127.0.0.1:9100\n");
+    QVERIFY(hosts.Reload());
+    QCOMPARE(hosts.Root(HostRole::CalendarHost), QStringLiteral("http://127.0.0.1:9100"));
+    QCOMPARE(hosts.Root(HostRole::TrackHost), HostRoles().Root(HostRole::TrackHost));
+    QCOMPARE(hosts.Options().totalTimeoutMs, HttpOptions().totalTimeoutMs);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!hosts.Reload());
+    QCOMPARE(hosts.Root(HostRole::CalendarHost), QStringLiteral("http://127.0.0.1:9100"));
+    QCOMPARE(hosts.File(), path);
 }
 
 QTEST_GUILESS_MAIN(TestHostRoles)

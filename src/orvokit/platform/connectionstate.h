@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 // Whether the machine has a network connection. A state the platform cannot tell counts as connected, so
@@ -9,6 +10,19 @@ class ConnectionState
 public:
     virtual ~ConnectionState() = default;
     virtual bool IsConnected() const = 0;
+    // `handler` runs on the UI thread when the machine comes back online after it was offline; null stops
+    // it. Platforms that cannot tell never call it.
+    virtual void SetOnlineHandler(std::function<void()> handler) { m_onlineHandler = std::move(handler); }
+
+protected:
+    void NotifyOnline() const
+    {
+        if (m_onlineHandler)
+            m_onlineHandler();
+    }
+
+private:
+    std::function<void()> m_onlineHandler;
 };
 
 std::unique_ptr<ConnectionState> CreateConnectionState();

@@ -12,7 +12,21 @@ public:
     LinuxConnectionState()
     {
         m_loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+        if (QNetworkInformation *info = m_loaded ? QNetworkInformation::instance() : nullptr) {
+            m_offline = info->reachability() == QNetworkInformation::Reachability::Disconnected;
+            m_watch = QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
+                                       [this](QNetworkInformation::Reachability reach) {
+                                           const bool offline =
+                                               reach == QNetworkInformation::Reachability::Disconnected;
+                                           const bool back = m_offline && !offline;
+                                           m_offline = offline;
+                                           if (back)
+                                               NotifyOnline();
+                                       });
+        }
     }
+
+    ~LinuxConnectionState() override { QObject::disconnect(m_watch); }
 
     bool IsConnected() const override
     {
@@ -24,6 +38,8 @@ public:
 
 private:
     bool m_loaded = false;
+    bool m_offline = false;
+    QMetaObject::Connection m_watch;
 };
 
 } // namespace

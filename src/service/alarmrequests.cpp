@@ -97,11 +97,15 @@ bool AlarmRequests::CheckAlarmItem(qint32 id)
         m_session.SetLastError(ServiceSession::kErrorRequest);
         return false;
     }
-    // Only an explicit error removes an alarm: a reply that says nothing must not drop a reminder.
+    // Only an explicit error removes an alarm: a reply that says nothing must not drop a reminder. An
+    // error status without an ERROR document (a server's error page) is a failed read: the alarm stays.
     CMarkupSTL xml;
-    if (reply.text.isEmpty() || !xml.SetDoc(reply.text))
-        return true;
-    return !m_session.CheckError(xml);
+    const bool readable = !reply.text.isEmpty() && xml.SetDoc(reply.text);
+    if (readable && m_session.CheckError(xml))
+        return false;
+    if (!reply.Accepted())
+        m_session.SetLastError(ServiceSession::kErrorRequest);
+    return true;
 }
 
 bool AlarmRequests::LoadMailCount(bool mayAnnounce, MailCount &count)

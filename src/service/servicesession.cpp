@@ -105,6 +105,12 @@ QString ServiceSession::Request(const QString &verb, const QString &url, const Q
         m_lastError = kErrorRequest;
         return {};
     }
+    // An error status carries the server's error page, never the document asked for: reading it as one
+    // would give an empty list or an item with empty fields that looks like a real answer.
+    if (client.GetStatusCode() >= kFirstErrorStatus) {
+        m_lastError = kErrorRequest;
+        return {};
+    }
     QString reply = client.ReadAll(codePage, -1);
     if (reply.isEmpty())
         m_lastError = kErrorRequest;

@@ -23,6 +23,9 @@ public:
         kErrorNoServer = 7010, // the directory reply lacks the notification server's address or port
     };
 
+    // Replies with this status or above are failed requests, whatever their body says.
+    static constexpr int kFirstErrorStatus = 400;
+
     ServiceSession(HttpContext &http, const HostRoles &hosts, CWebBrowser &browser);
 
     // The login POST. `id` and `password` are narrow text in the system code page. On true the cookie
@@ -56,8 +59,8 @@ public:
 
     // One request: `verb` "GET", "POST" or "PUT"; a non-null `formBody` is sent with the form content type
     // after conversion to the system code page. Answers the reply decoded with `codePage`, or an empty text
-    // when the open or send failed (the caller tells an empty reply from a failure by the error code:
-    // kErrorRequest is set for both).
+    // when the open or send failed or the status was 400 or more (the caller tells an empty reply from a
+    // failure by the error code: kErrorRequest is set for both).
     QString Request(const QString &verb, const QString &url, const QString *formBody, int codePage);
     // Request + load into `xml`: false with kErrorRequest for a failed or empty reply, kErrorXml for an
     // unreadable one. On true the cursor is reset (ResetPos) and the error code is kErrorNone.

@@ -201,8 +201,11 @@ void TestServiceSession::requestPattern_data()
     QTest::newRow("data reply") << Reply{200, "text/xml", {}, "<counts><schedule>3</schedule></counts>"}
                                 << true << false << 0 << "";
     QTest::newRow("empty reply") << Reply{200, "text/xml", {}, ""} << false << false << 7004 << "";
-    QTest::newRow("not XML") << Reply{500, "text/html", {}, "<html><body>oops"} << false << false << 7005
+    QTest::newRow("not XML") << Reply{200, "text/html", {}, "<html><body>oops"} << false << false << 7005
                              << "";
+    // An error page is no reply, even one the XML cursor could read.
+    QTest::newRow("error status") << Reply{500, "text/html", {}, "<html><body>oops</body></html>"} << false
+                                  << false << 7004 << "";
     QTest::newRow("ERROR with TYPE") << Reply{200,
                                               "text/xml",
                                               {},

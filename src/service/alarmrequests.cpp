@@ -158,8 +158,7 @@ void AlarmRequests::NotifyMessengerUse(bool on)
 {
     if (m_mailHost.isEmpty())
         return;
-    WireFields::Exchange(m_session, QStringLiteral("GET"), MessengerUseUrl(m_mailHost, on), nullptr,
-                         CHttpClient::kCodePageSystem);
+    WireFields::SendNotice(m_session, MessengerUseUrl(m_mailHost, on));
 }
 
 bool AlarmRequests::LookupNotificationServer(const QString &userId, NotificationServer &server)

@@ -4,6 +4,7 @@
 #include "service/calendarrequests.h"
 #include "service/memorialrequests.h"
 #include "service/todorequests.h"
+#include "service/wirefields.h"
 
 #include "servicetestsession.h"
 #include "support/testhttpserver.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void itemCheckKeepsAlarmUnlessTold();
     void signInCountersAndNotices();
     void mailHostMustBeAHost();
+    void signOffNoticeWaitsLittle();
     void smsAndSubTodoQuestions();
     void memorialAndLunar();
 
@@ -408,6 +410,27 @@ void TestResourceRequests::mailHostMustBeAHost()
     QVERIFY(!refresh.mailRead);
     QVERIFY(alarms.MailServerHost().isEmpty());
     QVERIFY(m_server->Requests().isEmpty());
+}
+
+void TestResourceRequests::signOffNoticeWaitsLittle()
+{
+    // The logout tells the mail server and goes on; a service that never answers holds it up for the
+    // notice's own short time-out, not the session's.
+    HttpOptions options = m_t->http.Options();
+    options.totalTimeoutMs = 30000;
+    m_t->http.SetOptions(options);
+    AlarmRequests alarms(m_t->session);
+    alarms.SetMailServer(QStringLiteral("127.0.0.1:") + QString::number(m_server->Port()), false);
+    TestHttpServer::Reply stalled;
+    stalled.stall = true;
+    m_server->Route("/Mail-bin/messenger_use.cgi", stalled);
+    QElapsedTimer clock;
+    clock.start();
+    alarms.NotifyMessengerUse(false);
+    QVERIFY2(clock.elapsed() < WireFields::kNoticeTimeoutMs + 2000,
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_server->Last().path, QByteArray("/Mail-bin/messenger_use.cgi"));
+    m_server->ReleaseStalled();
 }
 
 void TestResourceRequests::smsAndSubTodoQuestions()

@@ -9,14 +9,13 @@
 namespace {
 
 constexpr std::array<const char *, kHostRoleCount> kRoleNames = {
-    "CalendarHost",  "MailHost",  "LoginHost", "SecureLoginHost", "PortalHost", "WidgetHost",
-    "DirectoryHost", "TrackHost", "JoinHost",  "AccountHost",     "HelpHost",   "BlogHost",
+    "CalendarHost", "MailHost",      "LoginHost", "SecureLoginHost", "PortalHost", "WidgetHost",
+    "DirectoryHost", "TrackHost",    "JoinHost",  "AccountHost",     "HelpHost",   "BlogHost",
 };
 
 bool IsUsableBase(const QUrl &url)
 {
-    return url.isValid() &&
-           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            !url.host().isEmpty() && (url.path().isEmpty() || url.path() == QLatin1String("/")) &&
            !url.hasQuery() && !url.hasFragment() && url.userInfo().isEmpty();
 }
@@ -83,8 +82,7 @@ bool HostRoles::Load(const QString &path, QStringList *warnings)
         } else if (key == QLatin1String("CAFile")) {
             // A relative path is taken from the folder of the hosts file.
             next.m_options.caFile =
-                value.isEmpty() ? QString()
-                                : QFileInfo(path).dir().absoluteFilePath(QDir::fromNativeSeparators(value));
+                value.isEmpty() ? QString() : QFileInfo(path).dir().absoluteFilePath(QDir::fromNativeSeparators(value));
         } else if (key == QLatin1String("ConnectTimeout")) {
             const int seconds = value.toInt(&ok);
             if (ok && seconds > 0 && seconds <= 600)

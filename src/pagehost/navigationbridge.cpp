@@ -56,6 +56,13 @@ CNavigationBridge::CNavigationBridge(BridgeHost &host, SettingsStore &settings, 
     , m_settings(settings)
     , m_hosts(hosts)
 {
+    // Earlier runs kept the whole address, with the port the service had then; only this bridge ever
+    // writes OpenURL, always a CalendarHost list, so its path is what the user chose.
+    const QString stored = m_settings.ReadText(SettingIndex::OpenURL);
+    const QUrl storedUrl(stored);
+    if (!stored.isEmpty() &&
+        (storedUrl.scheme() == QLatin1String("http") || storedUrl.scheme() == QLatin1String("https")))
+        m_settings.WriteText(SettingIndex::OpenURL, PathOf(storedUrl));
 }
 
 QString CNavigationBridge::CounterLabelText(Counter counter)

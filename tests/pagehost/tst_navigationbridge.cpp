@@ -51,6 +51,7 @@ private Q_SLOTS:
     void words();
     void cancelledEditorHasNoFollowUp();
     void singleListRememberedOrLaidOut();
+    void earlierAbsoluteListKeepsItsPath();
     void itemToolTipOpensOnceAndCloses();
     void frameNavigationRaisesNoBusyFlag();
     void onlyThePageItselfIsHeard_data();
@@ -233,6 +234,18 @@ void TestNavigationBridge::singleListRememberedOrLaidOut()
     QVERIFY(m_bridge->BeforeNavigate(kBase + "/messenger/?size=small&mode=EventView"));
     QCOMPARE(m_settings->ReadText(SettingIndex::OpenURL),
              QStringLiteral("/messenger/?size=small&mode=EventView"));
+}
+
+void TestNavigationBridge::earlierAbsoluteListKeepsItsPath()
+{
+    // Saved by an earlier run while the service listened on another port.
+    m_bridge.reset();
+    m_settings->WriteText(SettingIndex::OpenURL,
+                          QStringLiteral("http://127.0.0.1:41234/messenger/?size=small&mode=EventView"));
+    m_bridge = std::make_unique<CNavigationBridge>(*m_host, *m_settings, m_hosts);
+    QCOMPARE(m_settings->ReadText(SettingIndex::OpenURL),
+             QStringLiteral("/messenger/?size=small&mode=EventView"));
+    QCOMPARE(m_host->calls, QStringList{});
 }
 
 void TestNavigationBridge::itemToolTipOpensOnceAndCloses()

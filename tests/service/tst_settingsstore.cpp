@@ -287,9 +287,7 @@ void TestSettingsStore::userStoreIsPrivate()
     const QString folder = QFileInfo(file).absolutePath();
     QDir(folder).removeRecursively();
     const auto mode = [](const QString &path) {
-        struct stat st
-        {
-        };
+        struct stat st = {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
     };
     {

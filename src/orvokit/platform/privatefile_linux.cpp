@@ -13,9 +13,7 @@ namespace {
 // Own, not a link, and of the expected kind.
 bool IsOwn(const QByteArray &path, bool folder)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid())
         return false;
     return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
@@ -41,9 +39,7 @@ void Protect(const QString &path, bool privateFolder, bool create)
     // O_NOFOLLOW: a link planted in the file's place is not followed.
     const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
     if (fd >= 0) {
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && S_ISREG(st.st_mode) && (st.st_mode & 077))
             ::fchmod(fd, 0600);
         ::close(fd);

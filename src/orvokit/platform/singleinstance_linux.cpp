@@ -50,9 +50,7 @@ private:
             return false;
         if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
             return false;
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
             return false;
         if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)

@@ -3,9 +3,9 @@
 #include "account/loginhost.h"
 #include "account/panelayout.h"
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -170,8 +170,11 @@ void CLoginDlg::DoLogin(bool automatic)
     SetIdText(id);
     const bool secure = m_secure->isChecked();
     bool ok = m_session.Login(m_session.ToSystem(id), m_session.ToSystem(password), secure);
-    if (ok)
+    if (ok) {
         ok = m_host.LookupNotificationServer(id);
+        if (!ok)
+            m_session.SetLoginFailure(ServiceSession::LoginFailure::Unreachable);
+    }
 
     m_host.OnLoginResult(ok, automatic);
     if (!ok)

@@ -26,6 +26,9 @@ public:
     // Replies with this status or above are failed requests, whatever their body says.
     static constexpr int kFirstErrorStatus = 400;
 
+    // Why the last sign-in failed: the login pane asks for the password again only when it was refused.
+    enum class LoginFailure { None, Refused, Unreachable };
+
     ServiceSession(HttpContext &http, const HostRoles &hosts, CWebBrowser &browser);
 
     // The login POST. `id` and `password` are narrow text in the system code page. On true the cookie
@@ -35,6 +38,12 @@ public:
     QByteArray MakeLoginPostData(const QString &cookieString, const QString &target) const;
     // Opens a service page in the user's browser, signed in when the session is.
     void NavigateLoggedIn(const QString &address);
+
+    // Set by Login: Unreachable when no answer came (or a server error without the login result),
+    // Refused when the service answered without "200 OK". The sign-in's later steps (the directory
+    // lookup) set Unreachable when they fail.
+    LoginFailure LastLoginFailure() const { return m_loginFailure; }
+    void SetLoginFailure(LoginFailure failure) { m_loginFailure = failure; }
 
     bool IsSignedIn() const { return m_signedIn; }
     void SetSignedIn(bool signedIn) { m_signedIn = signedIn; }
@@ -84,4 +93,5 @@ private:
     QString m_cookieString;
     int m_lastError = kErrorNone;
     QString m_errorAddress;
+    LoginFailure m_loginFailure = LoginFailure::None;
 };

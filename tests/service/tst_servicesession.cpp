@@ -107,6 +107,8 @@ void TestServiceSession::loginResultHeader()
     QCOMPARE(m_session->Login("user", "pw", false), signedIn);
     QCOMPARE(m_server->Last().method, QByteArray("POST"));
     QCOMPARE(m_session->CookieString(), signedIn ? QStringLiteral("QL_CU=u1; TS=t1") : QString());
+    QCOMPARE(m_session->LastLoginFailure(),
+             signedIn ? ServiceSession::LoginFailure::None : ServiceSession::LoginFailure::Refused);
 }
 
 void TestServiceSession::loginBodyEncodesIdAndPassword()
@@ -138,8 +140,14 @@ void TestServiceSession::loginStopsAtRedirectAndTakesPortalCookies()
 
 void TestServiceSession::loginFailsWithoutService()
 {
+    // A server error without the login's answer says nothing of the password either.
+    m_server->Route(kLoginPath, Reply{502, "text/html", {}, "<html>Bad Gateway</html>"});
+    QVERIFY(!m_session->Login("user", "pw", false));
+    QCOMPARE(m_session->LastLoginFailure(), ServiceSession::LoginFailure::Unreachable);
+
     m_server.reset(); // nothing listens at the hosts any more
     QVERIFY(!m_session->Login("user", "pw", false));
+    QCOMPARE(m_session->LastLoginFailure(), ServiceSession::LoginFailure::Unreachable);
     // The secure login fails the same way.
     QVERIFY(!m_session->Login("user", "pw", true));
     QVERIFY(m_session->CookieString().isEmpty());

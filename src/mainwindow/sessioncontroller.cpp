@@ -104,7 +104,7 @@ void SessionController::SetUnreachable(bool unreachable)
 
 bool SessionController::SignInFoundNoService() const
 {
-    return m_deps.session.LastError() == ServiceSession::kErrorRequest;
+    return m_deps.session.LastLoginFailure() == ServiceSession::LoginFailure::Unreachable;
 }
 
 void SessionController::BeforeSignIn()

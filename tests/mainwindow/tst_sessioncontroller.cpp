@@ -249,12 +249,14 @@ struct Rig
         // A sign-in that works answers the controller the way the login pane does.
         view.onLogin = [this] {
             if (refused) {
-                session.SetLastError(ServiceSession::kErrorNone);
+                session.SetLoginFailure(ServiceSession::LoginFailure::Refused);
                 controller->OnLoginResult(false, true);
             } else if (serviceUp) {
+                session.SetLoginFailure(ServiceSession::LoginFailure::None);
                 controller->OnLoginResult(true, true);
             } else {
                 session.SetLastError(ServiceSession::kErrorRequest);
+                session.SetLoginFailure(ServiceSession::LoginFailure::Unreachable);
                 controller->OnLoginResult(false, true);
             }
         };

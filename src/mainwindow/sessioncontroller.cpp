@@ -633,6 +633,10 @@ void SessionController::FireList(AlarmList &list, bool checkItem, const QDateTim
             ++it;
             continue;
         }
+        // A slow service has used up this pass's time: the rest wait for the next tick rather than fail
+        // their check at once (a check that cannot be made drops its alarm).
+        if (checkItem && m_deps.http.Deadline().hasExpired())
+            return;
         if (checkItem && !m_requests->CheckAlarmItem(it->id)) {
             it = list.erase(it);
             continue;

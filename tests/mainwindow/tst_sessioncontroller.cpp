@@ -21,6 +21,7 @@
 #include "support/testhttpserver.h"
 
 #include <QDir>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -218,6 +219,19 @@ struct Rig
             TestHttpServer::Reply reply;
             reply.contentType = "text/xml";
             reply.body = alarmListUp ? QByteArray("<records></records>") : QByteArray();
+            reply.stall = slow;
+            return reply;
+        });
+        server.Route("/events/7.xml", [this](const TestHttpServer::Request &) {
+            TestHttpServer::Reply reply;
+            reply.contentType = "text/xml";
+            reply.body = "<event><id>7</id></event>";
+            reply.stall = slow;
+            return reply;
+        });
+        server.Route("/Mail-bin/messenger_use.cgi", [this](const TestHttpServer::Request &) {
+            TestHttpServer::Reply reply;
+            reply.stall = slow;
             return reply;
         });
         server.Route("/bin/orvotrans.gif", [this](const TestHttpServer::Request &) {
@@ -305,6 +319,7 @@ struct Rig
     bool alarmListUp = true;
     bool serviceUp = true;
     bool refused = false;
+    std::atomic<bool> slow = false; // the alarm list and the messenger notice answer only after the test
     std::unique_ptr<SessionController> controller;
 };
 
@@ -328,6 +343,8 @@ private Q_SLOTS:
     void fullScreenHoldsAlarms();
     void reloginRetriesThenKeepsLooking();
     void refusedReloginStopsLooking();
+    void slowServiceBlocksATickOneTimeOut_data();
+    void slowServiceBlocksATickOneTimeOut();
     void keepAlive_data();
     void keepAlive();
     void suspendSignsOutAndResumeSignsIn();
@@ -552,6 +569,51 @@ void TestSessionController::refusedReloginStopsLooking()
     QCOMPARE(rig.view.pane, SignInPane::Login);
     rig.connection.GoOnline();
     QVERIFY(!rig.timers.IsActive(C::kReloginTimer));
+}
+
+void TestSessionController::slowServiceBlocksATickOneTimeOut_data()
+{
+    QTest::addColumn<int>("timer");
+    QTest::newRow("alarm list") << int(C::kAlarmListTimer);
+    QTest::newRow("page refresh") << int(C::kPageRefreshTimer);
+    QTest::newRow("due alarms checked") << int(C::kAlarmFireTimer);
+}
+
+// A service whose every answer is late: the poll times out, logs out, and the logout's notice to the mail
+// server must not add a time-out of its own. One tick holds the window at most the total time-out.
+void TestSessionController::slowServiceBlocksATickOneTimeOut()
+{
+    QFETCH(int, timer);
+    Rig rig;
+    HttpOptions options;
+    options.connectTimeoutMs = 1000;
+    options.totalTimeoutMs = 1500;
+    rig.http.SetOptions(options);
+    rig.SignIn();
+    rig.controller->SetMailServer(u"127.0.0.1:%1"_s.arg(rig.server.Port()));
+    // Connected to a notification server, the logout tells the mail server too.
+    QTcpServer notify;
+    QVERIFY(notify.listen(QHostAddress::LocalHost));
+    rig.controller->NotificationConnection()->Connect(u"127.0.0.1"_s, notify.serverPort());
+    QTRY_VERIFY(rig.controller->NotificationConnection()->IsConnected());
+    for (int i = 0; i < 3; ++i)
+        rig.AddAlarm(u"due"_s, 10, rig.controller->Alarms());
+    rig.slow = true;
+    rig.server.ClearRequests();
+    QElapsedTimer blocked;
+    blocked.start();
+    QVERIFY(rig.timers.Fire(timer));
+    const qint64 ms = blocked.elapsed();
+    rig.slow = false;
+    rig.server.ReleaseStalled();
+    QVERIFY2(ms < options.totalTimeoutMs + 700, qPrintable(u"blocked %1 ms"_s.arg(ms)));
+    if (timer == C::kAlarmFireTimer) {
+        // The check that timed out dropped its alarm; the others wait for the next pass.
+        QCOMPARE(rig.controller->Alarms().size(), size_t(2));
+        QVERIFY(rig.opener.calls.isEmpty());
+    } else {
+        QVERIFY(!rig.controller->IsLoggedIn());
+    }
 }
 
 void TestSessionController::keepAlive_data()

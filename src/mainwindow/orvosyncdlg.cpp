@@ -199,7 +199,7 @@ void COrvoSyncDlg::BuildControls()
         m_page->SetProgramDir(m_deps.programDir);
     m_page->HidePage();
     m_bridge = std::make_unique<CNavigationBridge>(*this, m_deps.settings, m_deps.session.Hosts());
-    m_serviceBand = new ServiceBand(this);
+    m_serviceBand = new ServiceBand(this, m_dateCaption);
     m_page->SetBeforeNavigate([this](const QString &address, bool mainFrame) {
         return m_bridge->BeforeNavigate(address, mainFrame);
     });

@@ -5,12 +5,15 @@
 #include <QEvent>
 #include <QPainter>
 
-ServiceBand::ServiceBand(QWidget *parent)
+ServiceBand::ServiceBand(QWidget *parent, QWidget *row)
     : QWidget(parent)
+    , m_row(row)
 {
     setObjectName(QStringLiteral("serviceBand"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     parent->installEventFilter(this);
+    if (row)
+        row->installEventFilter(this);
     hide();
 }
 
@@ -27,20 +30,27 @@ void ServiceBand::ShowText(const QString &text)
 
 bool ServiceBand::eventFilter(QObject *watched, QEvent *event)
 {
-    // A layout switch resizes the window and may bring the page or a pane forward.
-    if (watched == parentWidget() && isVisible() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded ||
-         event->type() == QEvent::LayoutRequest)) {
-        Place();
-        raise();
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+        // A layout switch resizes the window, moves the caption and may bring a pane forward.
+        if (isVisible() && (watched == parentWidget() || watched == m_row)) {
+            Place();
+            raise();
+        }
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void ServiceBand::Place()
 {
-    const QSize outer = parentWidget()->size();
-    setGeometry(kMargin, outer.height() - kMargin - kHeight, outer.width() - 2 * kMargin, kHeight);
+    const QRect row = m_row ? m_row->geometry() : QRect(40, 30, 330, 15);
+    const int left = std::max(0, row.left() - 4);
+    setGeometry(left, row.top() - 2, parentWidget()->width() - kMargin - left, row.height() + 4);
 }
 
 void ServiceBand::paintEvent(QPaintEvent *)
@@ -48,11 +58,12 @@ void ServiceBand::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Palette::OrangePale);
     painter.setPen(Palette::OrangeLight);
-    painter.drawLine(0, 0, width() - 1, 0);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     QFont font(QStringLiteral("돋움"));
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(Palette::OrangeDark);
-    painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(m_text, Qt::ElideRight, width() - 12));
+    const QRect text = rect().adjusted(6, 0, -6, 0);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(m_text, Qt::ElideRight, text.width()));
 }

@@ -1,19 +1,21 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-// The one-line band along the bottom edge of the main window that says, in place and without a message
-// box, why the calendar is not there (the service cannot be reached). It keeps to its parent's width as
-// the layouts change and stays above the panes and the page.
+// The one-line band that says, in place and without a message box, why the calendar is not there (the
+// service cannot be reached). It lies over the date caption's row, from the caption's left edge to the
+// window's right edge, and follows the caption and the window as the layouts move them.
 class ServiceBand : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString text READ Text)
 public:
-    static constexpr int kHeight = 20;
-    // Left, right and bottom distance from the window's edges: inside the skinned frame.
-    static constexpr int kMargin = 3;
+    // Right distance from the window's edge: inside the skinned frame.
+    static constexpr int kMargin = 5;
 
-    explicit ServiceBand(QWidget *parent);
+    // `row` is the control whose row the band takes (the date caption).
+    ServiceBand(QWidget *parent, QWidget *row);
 
     // Shows the text; an empty one hides the band.
     void ShowText(const QString &text);
@@ -26,5 +28,6 @@ protected:
 private:
     void Place();
 
+    QPointer<QWidget> m_row;
     QString m_text;
 };

@@ -198,12 +198,18 @@ struct Rig
             hosts.SetBase(HostRole(role), QUrl(u"http://127.0.0.1:1"_s));
         if (!hostsFile.isEmpty()) {
             hosts.Load(hostsFile);
-            HttpOptions options = hosts.Options();
-            options.connectTimeoutMs = 2000;
-            options.totalTimeoutMs = 5000;
-            http.SetOptions(options);
+            TakeOptions();
         }
         now = QDateTime(QDate(2026, 12, 18), QTime(10, 0));
+    }
+
+    // The hosts file's options with time-outs short enough for a test.
+    void TakeOptions()
+    {
+        HttpOptions options = hosts.Options();
+        options.connectTimeoutMs = 2000;
+        options.totalTimeoutMs = 5000;
+        http.SetOptions(options);
     }
 
     void Make()
@@ -226,6 +232,10 @@ struct Rig
         deps.launchUpdater = [this] {
             ++updaterLaunches;
             return true;
+        };
+        deps.reloadHosts = [this] {
+            if (hosts.Reload())
+                TakeOptions();
         };
         window = std::make_unique<COrvoSyncDlg>(deps);
         window->show();
@@ -346,6 +356,7 @@ private Q_SLOTS:
     void newPageVersionRunsTheUpdateCheckOnce_data();
     void newPageVersionRunsTheUpdateCheckOnce();
     void linksClickedInThePage();
+    void lostServiceIsFoundAgainOnOtherPorts();
 
 private:
     std::unique_ptr<Rig> SignedIn();
@@ -1067,6 +1078,54 @@ void TestOrvoSyncDlg::linksClickedInThePage()
     QTRY_VERIFY_WITH_TIMEOUT(rig->settings.ReadText(SettingIndex::OpenURL).contains(u"mode=TodoView"_s),
                              10000);
     QCOMPARE(w.ViewKind(), 1);
+}
+
+// The service goes away while signed in: the next poll shows the band and signs out. It comes back on
+// other ports with a new hosts file at the same place: the re-login reads it and signs in again, the
+// notification connection included, without a restart of the program.
+void TestOrvoSyncDlg::lostServiceIsFoundAgainOnOtherPorts()
+{
+    QTemporaryDir place;
+    const QString hostsFile = place.filePath(u"hosts.conf"_s);
+    auto first = std::make_unique<LocalServiceProcess>();
+    if (!first->Start({u"--hosts-file"_s, hostsFile}))
+        QSKIP("the local service is not available");
+    const quint16 firstPort = first->HttpPort();
+    Rig rig(hostsFile);
+    rig.Make();
+    rig.TypeAndSignIn(LocalServiceProcess::DemoAccount(), LocalServiceProcess::DemoPassword());
+    COrvoSyncDlg &w = *rig.window;
+    QVERIFY(w.IsLoggedIn());
+    auto *band = w.findChild<QWidget *>(u"serviceBand"_s);
+    QVERIFY(band && !band->isVisible());
+
+    first->Stop();
+    rig.timers.Fire(COrvoSyncDlg::kAlarmListTimer);
+    QVERIFY(!w.IsLoggedIn());
+    QVERIFY(band->isVisible());
+    QCOMPARE(band->property("text").toString(), SessionController::kUnreachableBandText);
+    QVERIFY(band->geometry().contains(w.Control(COrvoSyncDlg::DateCaptionId)->geometry()));
+    Grab(&w, u"service-band"_s);
+
+    // Still gone: the automatic attempt says so on the failure pane, not as a wrong password.
+    rig.timers.Fire(COrvoSyncDlg::kReloginTimer);
+    QVERIFY(!w.IsLoggedIn());
+    CErrorDlg *failure = w.BackgroundPane()->FailurePane();
+    QVERIFY(failure && failure->isVisible());
+    const QString said = failure->findChild<QWidget *>(u"Message"_s)->property("text").toString();
+    QVERIFY2(!said.contains(u"비밀번호"_s), qPrintable(said));
+    QVERIFY(band->isVisible());
+    Grab(&w, u"service-unreachable-pane"_s);
+
+    LocalServiceProcess second;
+    QVERIFY2(second.Start({u"--hosts-file"_s, hostsFile}), qPrintable(second.ErrorString()));
+    QVERIFY(second.HttpPort() != firstPort);
+    rig.timers.Fire(COrvoSyncDlg::kReloginTimer);
+    QVERIFY(w.IsLoggedIn());
+    QVERIFY(!band->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.NotificationConnection()->IsConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!second.NotifyLines().isEmpty(), 5000);
+    QVERIFY(second.NotifyLines().first().startsWith("ENT "));
 }
 
 int main(int argc, char *argv[])

@@ -9,6 +9,7 @@
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/endrequest.h"
 #include "orvokit/platform/fullscreenwindow.h"
 #include "orvokit/platform/idletime.h"
 #include "orvokit/platform/powernotify.h"
@@ -23,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QStandardPaths>
 #include <QThread>
@@ -125,6 +127,15 @@ bool COrvoSyncApp::InitInstance()
     };
     QObject::connect(instance, &SingleInstance::raiseRequested, &window, &COrvoSyncDlg::BringForward);
     QObject::connect(instance, &SingleInstance::terminateRequested, &window, &COrvoSyncDlg::OnTerminate);
+    // SIGTERM, SIGINT and the end of the desktop session end the program as its exit command does, so the
+    // position is kept, OUT is sent and the sign-in pages go with the browser object below.
+    std::unique_ptr<EndRequest> endRequest = CreateEndRequest();
+    if (endRequest)
+        QObject::connect(endRequest.get(), &EndRequest::endRequested, &window, &COrvoSyncDlg::EndSession);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, &window, &COrvoSyncDlg::EndSession);
+        QObject::connect(gui, &QCoreApplication::aboutToQuit, &window, &COrvoSyncDlg::EndSession);
+    }
     window.RunModal();
     m_mainWindow = nullptr;
     return false;

@@ -666,19 +666,37 @@ void COrvoSyncDlg::TitleMinimise()
         HideToTray();
 }
 
+void COrvoSyncDlg::CancelOpenDialogs()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(top);
+        if (dialog && dialog != this && dialog->isVisible() && dialog->isModal())
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+}
+
 void COrvoSyncDlg::OnTerminate()
 {
     m_controller->DropIdleSource();
     m_closing = true;
     // An installer waits for the program to end: dialogs still open are cancelled, and once their own loops
     // have returned the window's loop ends too.
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        auto *dialog = qobject_cast<QDialog *>(top);
-        if (dialog && dialog != this && dialog->isVisible() && dialog->isModal())
-            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-    }
+    CancelOpenDialogs();
     EndDialog(1);
     Q_EMIT closed();
+}
+
+void COrvoSyncDlg::EndSession()
+{
+    if (m_closing)
+        return;
+    // Whoever asks (a session logging out, kill, Ctrl+C) waits only a little: no question, no
+    // synchronisation run; the rest of the exit command's end is kept.
+    m_controller->SignOffNotification();
+    m_controller->SendUsageTime();
+    SavePosition();
+    CancelOpenDialogs();
+    CloseWindow();
 }
 
 int COrvoSyncDlg::RunModal()
@@ -689,6 +707,9 @@ int COrvoSyncDlg::RunModal()
     connect(this, &COrvoSyncDlg::closed, &loop, &QEventLoop::quit);
     show();
     loop.exec();
+    // The loop ended without a close path (the application was told to quit): end as an end request.
+    if (!m_closing)
+        EndSession();
     return result();
 }
 

@@ -159,6 +159,10 @@ public:
     void BringForward();
     // The registered terminate request: quits without a question, usage post or position save.
     void OnTerminate();
+    // An end request from outside (SIGTERM, SIGINT, the desktop session ending): ends as the exit command
+    // does, without its question and without a synchronisation run: OUT to the notification server, the
+    // usage time, the position; dialogs still open are cancelled. Once only.
+    void EndSession();
     // Every timer of the window lands in the controller; the tray's come back through OnViewTimer.
     void OnTimer(int id) { m_controller->OnTimer(id); }
 
@@ -266,6 +270,8 @@ private:
     void TitleMinimise();
     // Ends the modal loop (OnCancel).
     void CloseWindow();
+    // Cancels the modal dialogs still open, so their loops return before the window's ends.
+    void CancelOpenDialogs();
 
     void UpdateHeaderRow();
     void HideBackgroundPane();

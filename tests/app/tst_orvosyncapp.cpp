@@ -1,13 +1,13 @@
-// The application object end to end: the main window runs modally, a second start brings it forward, and
-// the terminate request ends it without a question.
+// The application object end to end: the main window runs modally, a second start brings it forward, the
+// terminate request ends it without a question, and SIGTERM or SIGINT end it as its exit command does.
 
 #include "app/orvosyncapp.h"
-#include "service/settingsstore.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/singleinstance.h"
 #include "pagehost/webengineprocess.h"
 #include "service/hostroles.h"
+#include "service/settingsstore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,24 +15,29 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 class TestOrvoSyncApp : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void endRequestEndsAsTheExitCommand_data();
+    void endRequestEndsAsTheExitCommand();
     void secondStartRaisesAndTerminateEnds();
 };
 
-void TestOrvoSyncApp::secondStartRaisesAndTerminateEnds()
+namespace {
+
+// Options for a run of the program in a folder of its own, every role where nothing answers.
+COrvoSyncApp::Options RunIn(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
-    // Every role where nothing answers, whatever runs on the default ports.
     {
         HostRoles nowhere;
         for (int role = 0; role < kHostRoleCount; ++role)
             nowhere.SetBase(HostRole(role), QUrl(u"http://127.0.0.1:1"_s));
-        QVERIFY(nowhere.Save(dir.filePath(u"hosts.conf"_s)));
+        nowhere.Save(dir.filePath(u"hosts.conf"_s));
     }
     qputenv("ORVOPLAN_HOSTS", dir.filePath(u"hosts.conf"_s).toLocal8Bit());
     COrvoSyncApp::Options options;
@@ -42,6 +47,50 @@ void TestOrvoSyncApp::secondStartRaisesAndTerminateEnds()
     options.connectionAttempts = 0;
     options.updateCheck = false;
     options.programDir = dir.path();
+    return options;
+}
+
+} // namespace
+
+void TestOrvoSyncApp::endRequestEndsAsTheExitCommand_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// A signal used to end the process on the spot, the position unsaved and the sign-in pages left on disk.
+// Now the window ends as its exit command does, without asking, and the program returns normally (the
+// browser object removes its pages on the way out).
+void TestOrvoSyncApp::endRequestEndsAsTheExitCommand()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    const COrvoSyncApp::Options options = RunIn(dir);
+    COrvoSyncApp app(options);
+    QObject guard;
+    bool asked = false;
+    QTimer::singleShot(300, &guard, [&] {
+        QVERIFY(app.MainWindow());
+        std::raise(signal);
+    });
+    QTimer::singleShot(1000, &guard, [&] { asked = QApplication::activeModalWidget() != nullptr; });
+    QTimer::singleShot(20000, &guard, [] { QApplication::exit(1); }); // a stuck window fails
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!app.InitInstance());
+    QVERIFY(clock.elapsed() < 15000);
+    QVERIFY(!asked);
+    QCOMPARE(app.ExitInstance(), 1);
+    auto autoStart = CreateAutoStartEntry(dir.filePath(u"config"_s));
+    SettingsStore settings(options.settingsKey, *autoStart);
+    QVERIFY(settings.ReadPosition());
+}
+
+void TestOrvoSyncApp::secondStartRaisesAndTerminateEnds()
+{
+    QTemporaryDir dir;
+    const COrvoSyncApp::Options options = RunIn(dir);
 
     COrvoSyncApp app(options);
     bool secondClaimed = true;

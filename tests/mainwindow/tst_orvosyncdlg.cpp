@@ -357,6 +357,7 @@ private Q_SLOTS:
     void newPageVersionRunsTheUpdateCheckOnce();
     void linksClickedInThePage();
     void lostServiceIsFoundAgainOnOtherPorts();
+    void endRequestSignsOffAndKeepsThePosition();
 
 private:
     std::unique_ptr<Rig> SignedIn();
@@ -1126,6 +1127,27 @@ void TestOrvoSyncDlg::lostServiceIsFoundAgainOnOtherPorts()
     QTRY_VERIFY_WITH_TIMEOUT(w.NotificationConnection()->IsConnected(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!second.NotifyLines().isEmpty(), 5000);
     QVERIFY(second.NotifyLines().first().startsWith("ENT "));
+}
+
+// The end request of a signal or the session: what the exit command keeps is kept, nothing is asked, and
+// a second request changes nothing.
+void TestOrvoSyncDlg::endRequestSignsOffAndKeepsThePosition()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    QTRY_VERIFY_WITH_TIMEOUT(rig->window->NotificationConnection()->IsConnected(), 5000);
+    const auto outs = [this] { return m_service.NotifyLines().count("OUT"); };
+    const qsizetype before = outs();
+    QSignalSpy closed(rig->window.get(), &COrvoSyncDlg::closed);
+    rig->window->EndSession();
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(rig->usage.usageTimes.size(), 1);
+    QVERIFY(rig->settings.ReadPosition());
+    QVERIFY(rig->opener.calls.filter(u"message("_s).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(outs(), before + 1, 5000);
+    rig->window->EndSession();
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(rig->usage.usageTimes.size(), 1);
 }
 
 int main(int argc, char *argv[])

@@ -600,6 +600,10 @@ bool SessionController::LoadAlarmList()
     if (!m_requests->LoadAlarmList(alarms))
         return false;
     SetUnreachable(false);
+    // The service answers again, but its notification server went away for longer than the reconnect
+    // schedule waits (a restart): without this the mail notices would not come back until a new sign-in.
+    if (m_loggedIn && m_deskNS && m_deskNS->IsGivenUp())
+        m_deskNS->Reconnect();
     for (qsizetype i = held; i < alarms.size(); ++i)
         m_alarms.push_back(alarms[i]);
     return true;

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -345,6 +346,7 @@ private Q_SLOTS:
     void refusedReloginStopsLooking();
     void slowServiceBlocksATickOneTimeOut_data();
     void slowServiceBlocksATickOneTimeOut();
+    void notificationConnectionComesBackWithThePolls();
     void keepAlive_data();
     void keepAlive();
     void suspendSignsOutAndResumeSignsIn();
@@ -614,6 +616,38 @@ void TestSessionController::slowServiceBlocksATickOneTimeOut()
     } else {
         QVERIFY(!rig.controller->IsLoggedIn());
     }
+}
+
+// The notification server restarts while the program stays signed in: the reconnects are used up before
+// it is back. The next poll that works connects again.
+void TestSessionController::notificationConnectionComesBackWithThePolls()
+{
+    Rig rig;
+    rig.SignIn();
+    auto notify = std::make_unique<QTcpServer>();
+    QVERIFY(notify->listen(QHostAddress::LocalHost));
+    const quint16 port = notify->serverPort();
+    CDeskNS &connection = *rig.controller->NotificationConnection();
+    connection.Connect(u"127.0.0.1"_s, port);
+    QTRY_VERIFY(connection.IsConnected());
+    QTRY_VERIFY(notify->hasPendingConnections());
+    QTcpSocket *peer = notify->nextPendingConnection();
+    rig.netTimers.Fire(CDeskNS::kSettleTimer); // it stayed up: a drop now counts as a new one
+    notify->close();
+    peer->close();
+    // Every attempt fails at once while nothing listens; the waits between them are the fake timers'.
+    QTRY_VERIFY(!connection.IsConnected() && rig.netTimers.IsActive(CDeskNS::kReconnectTimer));
+    for (int i = 0; i < 10 && !connection.IsGivenUp(); ++i) {
+        if (rig.netTimers.IsActive(CDeskNS::kReconnectTimer))
+            rig.netTimers.Fire(CDeskNS::kReconnectTimer);
+        QTRY_VERIFY(connection.IsGivenUp() || rig.netTimers.IsActive(CDeskNS::kReconnectTimer));
+    }
+    QVERIFY(connection.IsGivenUp());
+
+    notify = std::make_unique<QTcpServer>();
+    QVERIFY(notify->listen(QHostAddress::LocalHost, port));
+    QVERIFY(rig.timers.Fire(C::kAlarmListTimer));
+    QTRY_VERIFY(connection.IsConnected());
 }
 
 void TestSessionController::keepAlive_data()

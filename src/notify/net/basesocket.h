@@ -67,6 +67,7 @@ protected:
     void Close();
 
     TimerDriver &Timers() { return m_timers; }
+    const TimerDriver &Timers() const { return m_timers; }
 
 private:
     void DropSocket();

@@ -41,6 +41,18 @@ bool CDeskNS::Connect(const QString &host, int port, int)
     return true;
 }
 
+bool CDeskNS::IsGivenUp() const
+{
+    return !m_host.isEmpty() && !IsConnected() && Attempt() == 0 && !Timers().IsActive(kReconnectTimer) &&
+           !Timers().IsActive(kConnectTimer);
+}
+
+void CDeskNS::Reconnect()
+{
+    if (!m_host.isEmpty())
+        Connect(m_host, m_port);
+}
+
 void CDeskNS::SignOff()
 {
     m_owner.StopCounterTimer();

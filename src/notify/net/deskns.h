@@ -44,6 +44,11 @@ public:
     // until the next Connect. Safe to call in any state.
     void CloseSocket() override;
 
+    // Neither connected nor trying: the reconnect schedule was used up or the server's line closed it.
+    bool IsGivenUp() const;
+    // Connects again to the last address given to Connect; nothing when there was none.
+    void Reconnect();
+
     int Sequence() const { return m_sequence; }
     int Retry() const { return m_retry; }
 

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -358,6 +359,7 @@ private Q_SLOTS:
     void linksClickedInThePage();
     void lostServiceIsFoundAgainOnOtherPorts();
     void endRequestSignsOffAndKeepsThePosition();
+    void refreshOnASlowServiceBlocksOneTimeOut();
 
 private:
     std::unique_ptr<Rig> SignedIn();
@@ -1148,6 +1150,27 @@ void TestOrvoSyncDlg::endRequestSignsOffAndKeepsThePosition()
     rig->window->EndSession();
     QCOMPARE(closed.count(), 1);
     QCOMPARE(rig->usage.usageTimes.size(), 1);
+}
+
+// The title bar's refresh against a service whose answers come late: the alarm list times out, the
+// logout that follows tells the mail server, and the click holds the window at most one time-out.
+void TestOrvoSyncDlg::refreshOnASlowServiceBlocksOneTimeOut()
+{
+    REQUIRE_SERVICE();
+    auto rig = SignedIn();
+    QTRY_VERIFY_WITH_TIMEOUT(rig->window->NotificationConnection()->IsConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->window->Controller().HasMailServer(), 5000);
+    const int late = rig->http.Options().totalTimeoutMs + 3000;
+    m_service.FailNext(u"/alarm/simple_list.xml"_s, LocalServiceProcess::Fault::Delay, 1, late);
+    m_service.FailNext(u"/Mail-bin/messenger_use.cgi"_s, LocalServiceProcess::Fault::Delay, 1, late);
+    QElapsedTimer blocked;
+    blocked.start();
+    rig->window->OnCommand(COrvoDlg::IDC_REFRESH);
+    const qint64 ms = blocked.elapsed();
+    m_service.ClearFaults();
+    QVERIFY(!rig->window->IsLoggedIn());
+    QVERIFY2(ms < rig->http.Options().totalTimeoutMs + 1000, qPrintable(u"blocked %1 ms"_s.arg(ms)));
+    QVERIFY(rig->window->findChild<QWidget *>(u"serviceBand"_s)->isVisible());
 }
 
 int main(int argc, char *argv[])

@@ -727,6 +727,7 @@ void SessionController::LoadNavigationCounts()
 
 void SessionController::SetMailServer(const QString &host)
 {
+    HttpBudget budget(m_deps.http);
     const CounterRefresh refresh = m_requests->SetMailServer(host, MayAnnounceMail());
     ShowCounts(refresh.mailRead ? &refresh.mail : nullptr,
                refresh.navigationRead ? &refresh.navigation : nullptr);

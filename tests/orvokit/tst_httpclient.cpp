@@ -1,3 +1,4 @@
+#include "orvokit/httpbudget.h"
 #include "orvokit/httpclient.h"
 #include "orvokit/httpcontext.h"
 #include "support/testhttpserver.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void replyDecoding();
     void queryInfoFindsEachHeader();
     void serverThatNeverAnswersIsCutByTheTimeout();
+    void budgetBoundsAChainOfRequests();
     void refusedConnectionFails();
     void replyOverTheBoundFails_data();
     void replyOverTheBoundFails();
@@ -271,6 +273,47 @@ void TestHttpClient::serverThatNeverAnswersIsCutByTheTimeout()
     QVERIFY2(clock.elapsed() < 5000, "the total time-out did not end the request");
     QVERIFY(client.ReadAll(CHttpClient::kCodePageUtf8).isEmpty());
     QVERIFY(!client.ErrorText().isEmpty());
+}
+
+// Requests under one budget share it: a late answer uses it up and the next request is not made at all;
+// a nested budget keeps the outer end, and a pause gives the rest back afterwards.
+void TestHttpClient::budgetBoundsAChainOfRequests()
+{
+    HttpOptions options;
+    options.totalTimeoutMs = 5000;
+    m_http->SetOptions(options);
+    Reply stalled;
+    stalled.stall = true;
+    m_server->Route("/slow", stalled);
+    m_server->Route("/fast", Reply{200, "text/plain", {}, "ok", false});
+    auto get = [this](const char *path) {
+        CHttpClient client(*m_http);
+        return client.Open(QStringLiteral("GET"), m_server->Url(QString::fromLatin1(path)),
+                           CHttpClient::kRequestFlags) &&
+               client.Send();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    {
+        HttpBudget budget(*m_http, 600);
+        {
+            HttpBudget inner(*m_http); // the context's 5 s: the outer 600 ms still hold
+            QVERIFY(!get("/slow"));
+        }
+        QVERIFY(clock.elapsed() < 2000);
+        m_server->ClearRequests();
+        QVERIFY(!get("/fast"));
+        QVERIFY(m_server->Requests().isEmpty());
+    }
+    QVERIFY(get("/fast")); // no budget open: the context's time-outs alone
+
+    HttpBudget budget(*m_http, 3000);
+    {
+        HttpBudget::Pause pause(*m_http);
+        QVERIFY(m_http->Deadline().isForever());
+    }
+    QVERIFY(m_http->Deadline().remainingTime() > 2000);
+    QVERIFY(get("/fast"));
 }
 
 void TestHttpClient::refusedConnectionFails()

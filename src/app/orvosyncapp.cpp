@@ -50,8 +50,8 @@ bool COrvoSyncApp::InitInstance()
         return false; // the running copy has been asked to come forward
 
     HostRoles hosts;
-    const QString hostsFile = HostRoles::Locate(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), m_options.programDir);
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString hostsFile = HostRoles::Locate(configDir, m_options.programDir);
     if (!hostsFile.isEmpty())
         hosts.Load(hostsFile);
     HttpContext http(hosts.Options());
@@ -108,9 +108,10 @@ bool COrvoSyncApp::InitInstance()
     deps.launchUpdater = [&update] { return update.LaunchUpdater(); };
     SingleInstance *instance = m_instance.get();
     deps.publish = [instance] { instance->Publish(); };
-    // The local service writes a new hosts file at the same place when it starts on other ports.
-    deps.reloadHosts = [&hosts, &http] {
-        if (hosts.Reload())
+    // The local service writes a new hosts file at the same place when it starts on other ports (and may
+    // write the first one after the program started on the defaults).
+    deps.reloadHosts = [&hosts, &http, configDir, programDir] {
+        if (hosts.Reload(HostRoles::Locate(configDir, programDir)))
             http.SetOptions(hosts.Options());
     };
 

@@ -107,12 +107,13 @@ bool HostRoles::Load(const QString &path, QStringList *warnings)
     return true;
 }
 
-bool HostRoles::Reload(QStringList *warnings)
+bool HostRoles::Reload(const QString &path, QStringList *warnings)
 {
-    if (m_file.isEmpty())
+    const QString file = path.isEmpty() ? m_file : path;
+    if (file.isEmpty())
         return false;
     HostRoles fresh;
-    if (!fresh.Load(m_file, warnings))
+    if (!fresh.Load(file, warnings))
         return false;
     *this = fresh;
     return true;

@@ -42,10 +42,10 @@ public:
     bool Load(const QString &path, QStringList *warnings = nullptr);
     // The file the last successful Load read; empty while the built-in defaults hold.
     const QString &File() const { return m_file; }
-    // Reads File() again over the built-in defaults: a service restarted on other ports writes a new file
-    // at the same place, and the next sign-in finds it without a restart of the program. False (nothing
-    // changed) when there is no file or it cannot be read now.
-    bool Reload(QStringList *warnings = nullptr);
+    // Reads `path` (File() when empty) again over the built-in defaults: a service restarted on other
+    // ports writes a new file at the same place, and the next sign-in finds it without a restart of the
+    // program. False (nothing changed) when there is no file or it cannot be read now.
+    bool Reload(const QString &path = {}, QStringList *warnings = nullptr);
     // The file the program uses: ORVOPLAN_HOSTS, then <configDir>/Orvo/hosts.conf, then
     // <programDir>/hosts.conf; empty when none exists.
     static QString Locate(const QString &configDir, const QString &programDir);

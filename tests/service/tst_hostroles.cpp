@@ -120,6 +120,14 @@ void TestHostRoles::reloadReadsTheSameFileAgain()
     QVERIFY(!hosts.Reload());
     QCOMPARE(hosts.Root(HostRole::CalendarHost), QStringLiteral("http://127.0.0.1:9100"));
     QCOMPARE(hosts.File(), path);
+    // A file found elsewhere now (the first one a service wrote) is taken instead.
+    const QString other = dir.filePath(QStringLiteral("other.conf"));
+    HostRoles written;
+    written.SetBase(HostRole::CalendarHost, QUrl(QStringLiteral("http://127.0.0.1:9200")));
+    QVERIFY(written.Save(other));
+    QVERIFY(hosts.Reload(other));
+    QCOMPARE(hosts.Root(HostRole::CalendarHost), QStringLiteral("http://127.0.0.1:9200"));
+    QCOMPARE(hosts.File(), other);
 }
 
 QTEST_GUILESS_MAIN(TestHostRoles)

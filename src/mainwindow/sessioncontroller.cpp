@@ -383,8 +383,14 @@ void SessionController::StartSignInPanes()
 {
     if (!m_view.CreateSignInPanes())
         return;
-    if (m_deps.settings.ReadNumber(SettingIndex::AutoLogin) != 0)
+    if (m_deps.settings.ReadNumber(SettingIndex::AutoLogin) != 0) {
         m_view.StartLogin(false);
+        // Started before the network or the service was up: look for it as after a lost one.
+        if (!m_loggedIn && SignInFoundNoService()) {
+            SetUnreachable(true);
+            m_deps.timers.Start(kReloginTimer, kReloginAfterFailureMs);
+        }
+    }
     const QString user = m_view.LoginUserName();
     if (!user.isNull())
         m_userName = user;

@@ -44,7 +44,7 @@ public:
     {
         calls << (automatic ? u"login(auto)"_s : u"login"_s);
         if (onLogin)
-            onLogin();
+            onLogin(automatic);
         return true;
     }
     QString LoginUserName() const override { return u"demo"_s; }
@@ -85,7 +85,7 @@ public:
 
     QStringList calls;
     QStringList layouts;
-    std::function<void()> onLogin;
+    std::function<void(bool automatic)> onLogin;
     SignInPane pane = SignInPane::None;
     ViewKind view = ViewKind::SignedOut;
     int trayIcon = 0;
@@ -262,17 +262,17 @@ struct Rig
         controller = std::make_unique<SessionController>(deps, view);
         controller->Start();
         // A sign-in that works answers the controller the way the login pane does.
-        view.onLogin = [this] {
+        view.onLogin = [this](bool automatic) {
             if (refused) {
                 session.SetLoginFailure(ServiceSession::LoginFailure::Refused);
-                controller->OnLoginResult(false, true);
+                controller->OnLoginResult(false, automatic);
             } else if (serviceUp) {
                 session.SetLoginFailure(ServiceSession::LoginFailure::None);
-                controller->OnLoginResult(true, true);
+                controller->OnLoginResult(true, automatic);
             } else {
                 session.SetLastError(ServiceSession::kErrorRequest);
                 session.SetLoginFailure(ServiceSession::LoginFailure::Unreachable);
-                controller->OnLoginResult(false, true);
+                controller->OnLoginResult(false, automatic);
             }
         };
     }
@@ -344,6 +344,8 @@ private Q_SLOTS:
     void fullScreenHoldsAlarms();
     void reloginRetriesThenKeepsLooking();
     void refusedReloginStopsLooking();
+    void startUpSignInWaitsForTheService_data();
+    void startUpSignInWaitsForTheService();
     void slowServiceBlocksATickOneTimeOut_data();
     void slowServiceBlocksATickOneTimeOut();
     void notificationConnectionComesBackWithThePolls();
@@ -648,6 +650,36 @@ void TestSessionController::notificationConnectionComesBackWithThePolls()
     QVERIFY(notify->listen(QHostAddress::LocalHost, port));
     QVERIFY(rig.timers.Fire(C::kAlarmListTimer));
     QTRY_VERIFY(connection.IsConnected());
+}
+
+void TestSessionController::startUpSignInWaitsForTheService_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("no service yet: looked for again") << false;
+    QTest::newRow("refused: the user types") << true;
+}
+
+// Started with the machine, before the network or the service is up: the automatic sign-in at start says
+// why it failed and, when nothing answered, the re-login looks for the service as after a lost one.
+void TestSessionController::startUpSignInWaitsForTheService()
+{
+    QFETCH(bool, refused);
+    Rig rig;
+    rig.settings.WriteNumber(SettingIndex::AutoLogin, 1);
+    rig.serviceUp = false;
+    rig.refused = refused;
+    QVERIFY(rig.timers.Fire(C::kStartupTimer));
+    QCOMPARE(rig.view.calls.count(u"login"_s), 1);
+    QCOMPARE(rig.view.pane, SignInPane::Failure);
+    QCOMPARE(rig.timers.IsActive(C::kReloginTimer), !refused);
+    QCOMPARE(rig.view.band, refused ? QString() : C::kUnreachableBandText);
+    if (refused)
+        return;
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
+    rig.serviceUp = true;
+    QVERIFY(rig.timers.Fire(C::kReloginTimer));
+    QVERIFY(rig.controller->IsLoggedIn());
+    QCOMPARE(rig.view.band, QString());
 }
 
 void TestSessionController::keepAlive_data()

@@ -709,6 +709,9 @@ void TestSessionController::keepAlive()
     if (!signedIn) {
         QVERIFY(!rig.timers.IsActive(C::kKeepAliveTimer));
         QCOMPARE(rig.view.pane, SignInPane::Login);
+        // Looked for again, as after any poll that found no service.
+        QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
+        QCOMPARE(rig.view.band, C::kUnreachableBandText);
     }
 }
 

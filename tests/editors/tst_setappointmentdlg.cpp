@@ -81,6 +81,8 @@ private Q_SLOTS:
     void serviceFaultKeepsTheInput();
     void descriptionAreaGrowsAndSendsOnlyWhenOpen();
     void pageClickOpensTheEditor();
+    // Not a check: with ORVO_PICTURES_DIR set, writes a PNG of each state of the editor and its dialogs.
+    void pictures();
 
 private:
     std::unique_ptr<CSetAppointmentDlg> Make(const QString &date, const QString &id = {},
@@ -560,6 +562,63 @@ void TestSetAppointmentDlg::pageClickOpensTheEditor()
     QCOMPARE(host.calls.first(), u"menu items 0"_s); // greyed while open
     QCOMPARE(host.calls.last(), u"menu items 1"_s);
     QVERIFY(!Item(QDate(2026, 12, 24), u"페이지에서 만든 일정"_s).isEmpty());
+}
+
+void TestSetAppointmentDlg::pictures()
+{
+    const QString dir = qEnvironmentVariable("ORVO_PICTURES_DIR");
+    if (dir.isEmpty())
+        QSKIP("ORVO_PICTURES_DIR not set");
+    QDir().mkpath(dir);
+    auto save = [&](QWidget *w, const QString &name) {
+        w->show();
+        QCoreApplication::processEvents();
+        QVERIFY(w->grab().save(dir + u'/' + name + u".png"));
+    };
+    auto idOf = [&](const QDate &day, const QString &title) {
+        return QString::number(Item(day, title).value(u"id"_s).toInteger());
+    };
+    save(Make(u"20261216"_s).get(), u"editor_new"_s);
+    {
+        const QJsonObject meeting = Item(QDate(2026, 12, 16), u"주간 팀 회의"_s);
+        auto dlg = Make({}, idOf(QDate(2026, 12, 16), u"주간 팀 회의"_s),
+                        meeting.value(u"start"_s).toString(), meeting.value(u"end"_s).toString());
+        save(dlg.get(), u"editor_existing"_s);
+    }
+    save(Make({}, idOf(QDate(2026, 12, 17), u"프로젝트 검토 회의"_s)).get(), u"editor_shared"_s);
+    save(Make({}, idOf(QDate(2026, 12, 19), u"기념일 휴무"_s)).get(), u"editor_readonly"_s);
+    save(Make({}, idOf(QDate(2026, 12, 16), u"치과 예약"_s)).get(), u"editor_description"_s);
+    save(Make({}, idOf(QDate(2026, 12, 17), u"가족 저녁 식사"_s)).get(), u"editor_link"_s);
+    {
+        auto dlg = Make(u"20261216"_s);
+        Child<QCheckBox>(dlg.get(), "IDC_ALLDAY")->click();
+        dlg->OpenLinkRow();
+        save(dlg.get(), u"editor_timed_link_open"_s);
+    }
+    const std::pair<int, const char *> kinds[] = {{CDlgSetAppointRecur::IDC_DAILY, "recur_day"},
+                                                  {CDlgSetAppointRecur::IDC_WEEKLY, "recur_week"},
+                                                  {CDlgSetAppointRecur::IDC_MONTHLY, "recur_month"},
+                                                  {CDlgSetAppointRecur::IDC_YEARLY, "recur_year"}};
+    for (const auto &[id, name] : kinds) {
+        CDlgSetAppointRecur recur;
+        recur.m_StartDate = QDate(2026, 12, 16);
+        recur.Build();
+        recur.CreatePages();
+        recur.findChild<QAbstractButton *>(u"IDC_%1"_s.arg(id))->click();
+        recur.ToggleDetail();
+        save(&recur, QString::fromLatin1(name));
+        if (id == CDlgSetAppointRecur::IDC_WEEKLY) {
+            recur.ToggleDetail();
+            save(&recur, u"recur_closed"_s);
+        }
+    }
+    for (bool deleting : {false, true}) {
+        CDlgSetRecurrence scope;
+        scope.m_bDeleteMode = deleting;
+        scope.m_bFirstOccurrence = deleting;
+        scope.Build();
+        save(&scope, deleting ? u"scope_delete_first"_s : u"scope_change"_s);
+    }
 }
 
 QTEST_MAIN(TestSetAppointmentDlg)

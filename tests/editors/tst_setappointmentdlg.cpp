@@ -7,6 +7,7 @@
 #include "editors/recurmonth.h"
 #include "editors/setappointmentdlg.h"
 #include "mainwindow/defaultwindowopener.h"
+#include "notify/phonetooltip.h"
 #include "orvokit/httpcontext.h"
 #include "pagehost/navigationbridge.h"
 #include "service/hostroles.h"
@@ -81,6 +82,13 @@ private Q_SLOTS:
     void serviceFaultKeepsTheInput();
     void descriptionAreaGrowsAndSendsOnlyWhenOpen();
     void pageClickOpensTheEditor();
+    void addCategoryEntryOpensThePage();
+    void phoneAlarmNeedsAuthorization_data();
+    void phoneAlarmNeedsAuthorization();
+    void switchToAnniversary_data();
+    void switchToAnniversary();
+    void keys();
+    void hintPictureGivesTheFocusBack();
     // Not a check: with ORVO_PICTURES_DIR set, writes a PNG of each state of the editor and its dialogs.
     void pictures();
 
@@ -146,6 +154,8 @@ void TestSetAppointmentDlg::cleanup()
     m_service.reset();
 }
 
+int g_switchAnswer = 5;
+
 std::unique_ptr<CSetAppointmentDlg> TestSetAppointmentDlg::Make(const QString &date, const QString &id,
                                                                 const QString &start, const QString &end)
 {
@@ -158,6 +168,11 @@ std::unique_ptr<CSetAppointmentDlg> TestSetAppointmentDlg::Make(const QString &d
     };
     deps.openServicePage = [this](const QString &path) { m_opened << path; };
     deps.openLink = [this](const QString &url) { m_opened << url; };
+    deps.switchToAnniversary = [this](QWidget *, const QString &startDate, QString &title) {
+        m_opened << u"anniversary "_s + startDate + u' ' + title;
+        title = u"기념일에서 돌아온 제목"_s;
+        return g_switchAnswer;
+    };
     auto dlg = std::make_unique<CSetAppointmentDlg>(deps);
     dlg->m_presetDate = date;
     dlg->m_eventId = id;
@@ -562,6 +577,130 @@ void TestSetAppointmentDlg::pageClickOpensTheEditor()
     QCOMPARE(host.calls.first(), u"menu items 0"_s); // greyed while open
     QCOMPARE(host.calls.last(), u"menu items 1"_s);
     QVERIFY(!Item(QDate(2026, 12, 24), u"페이지에서 만든 일정"_s).isEmpty());
+}
+
+void TestSetAppointmentDlg::addCategoryEntryOpensThePage()
+{
+    auto dlg = Make(u"20261216"_s);
+    auto *category = Child<QComboBox>(dlg.get(), "IDC_CATEGORY");
+    const int addEntry = category->count() - 1;
+    QCOMPARE(category->itemData(addEntry).toInt(), 0);
+    for (int round = 0; round < 2; ++round) {
+        category->setCurrentIndex(addEntry);
+        emit category->activated(addEntry);
+        QCOMPARE(category->currentIndex(), 0); // back on the first category
+    }
+    // The notice the first time only: its "다시 보지 않기" was taken.
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().caption, u"카테고리"_s);
+    QCOMPARE(m_settings->ReadNumber(SettingIndex::OneViewHelpNew), 1);
+    QCOMPARE(m_opened, (QStringList{u"/sharp/category_new"_s, u"/sharp/category_new"_s}));
+}
+
+void TestSetAppointmentDlg::phoneAlarmNeedsAuthorization_data()
+{
+    QTest::addColumn<bool>("authorized");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("boxTicked");
+    QTest::addColumn<bool>("pageOpened");
+    QTest::newRow("authorised") << true << true << true << false;
+    QTest::newRow("not authorised, go to the page") << false << true << false << true;
+    QTest::newRow("not authorised, cancel") << false << false << false << false;
+}
+
+void TestSetAppointmentDlg::phoneAlarmNeedsAuthorization()
+{
+    QFETCH(bool, authorized);
+    QFETCH(bool, answer);
+    QFETCH(bool, boxTicked);
+    QFETCH(bool, pageOpened);
+    QVERIFY(m_service->SetSmsAuthorized(authorized));
+    auto dlg = Make(u"20261216"_s);
+    m_answers << answer;
+    Child<QAbstractButton>(dlg.get(), "IDC_ALARMPHONE")->click();
+    QCOMPARE(Child<QCheckBox>(dlg.get(), "IDC_ALARMPHONE")->isChecked(), boxTicked);
+    QCOMPARE(m_shown.size(), authorized ? 0 : 1);
+    if (!authorized)
+        QCOMPARE(m_shown.first().caption, u"휴대폰 문자메시지 알림"_s);
+    QCOMPARE(m_opened.contains(u"/sharp/calendar_setting"_s), pageOpened);
+}
+
+void TestSetAppointmentDlg::switchToAnniversary_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("result");
+    QTest::newRow("handed back") << 5 << 0;
+    QTest::newRow("saved there") << 1 << 1;
+}
+
+void TestSetAppointmentDlg::switchToAnniversary()
+{
+    QFETCH(int, answer);
+    QFETCH(int, result);
+    g_switchAnswer = answer;
+    auto dlg = Make(u"20261216"_s);
+    dlg->show();
+    Child<QLineEdit>(dlg.get(), "IDC_TITLE")->setText(u"생일"_s);
+    Child<QAbstractButton>(dlg.get(), "IDC_SWITCH")->click();
+    g_switchAnswer = 5;
+    QCOMPARE(m_opened, QStringList{u"anniversary 2026년 12월 16일 생일"_s});
+    QCOMPARE(dlg->result(), result);
+    if (answer == 5) {
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_TITLE")->text(), u"기념일에서 돌아온 제목"_s);
+    }
+    // Opened by the anniversary editor, the switch hands the title back with 5.
+    auto from = Make(u"20261216"_s);
+    from->m_fromAnniversary = true;
+    Child<QLineEdit>(from.get(), "IDC_TITLE")->setText(u"돌려줄 제목"_s);
+    Child<QAbstractButton>(from.get(), "IDC_SWITCH")->click();
+    QCOMPARE(from->result(), 5);
+    QCOMPARE(from->m_handBackTitle, u"돌려줄 제목"_s);
+}
+
+void TestSetAppointmentDlg::keys()
+{
+    auto dlg = Make(u"20261216"_s);
+    dlg->show();
+    QApplication::setActiveWindow(dlg.get());
+    // Enter on the description toggle opens the area; Enter in it is a line break.
+    auto *toggle = Child<QWidget>(dlg.get(), "IDC_DESCTOGGLE");
+    toggle->setFocus();
+    QTest::keyClick(toggle, Qt::Key_Return);
+    QVERIFY(dlg->IsDescriptionOpen());
+    auto *description = Child<QPlainTextEdit>(dlg.get(), "IDC_DESCRIPTION");
+    QTest::keyClicks(description, "a");
+    QTest::keyClick(description, Qt::Key_Return);
+    QTest::keyClicks(description, "b");
+    QCOMPARE(description->toPlainText(), u"a\nb"_s);
+    QCOMPARE(dlg->result(), 0);
+    // Enter in the title saves.
+    auto *title = Child<QLineEdit>(dlg.get(), "IDC_TITLE");
+    title->setFocus();
+    QTest::keyClicks(title, "Enter");
+    QTest::keyClick(title, Qt::Key_Return);
+    QCOMPARE(dlg->result(), 1);
+    QCOMPARE(LastSent(u"/calendars/"_s, "POST").Form().queryItemValue(u"event[description]"_s), u"a%0Ab"_s);
+}
+
+void TestSetAppointmentDlg::hintPictureGivesTheFocusBack()
+{
+    auto dlg = Make(u"20261216"_s);
+    dlg->show();
+    QApplication::setActiveWindow(dlg.get());
+    auto *allDay = Child<QWidget>(dlg.get(), "IDC_ALLDAY");
+    allDay->setFocus();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(Child<QWidget>(dlg.get(), "IDC_TIP"), &enter);
+    QPointer<CPhoneToolTip> hint = dlg->Hint();
+    QVERIFY(hint);
+    const QPoint tip = Child<QWidget>(dlg.get(), "IDC_TIP")->mapToGlobal(QPoint(0, 20));
+    QCOMPARE(hint->pos(), QPoint(tip.x() - 10, tip.y() + 4));
+    QCOMPARE(hint->size(), hint->PictureSize());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(hint, &deactivate);
+    QTRY_VERIFY(hint.isNull());
+    QTRY_COMPARE(QApplication::focusWidget(), allDay);
 }
 
 void TestSetAppointmentDlg::pictures()

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void switchToAnniversary_data();
     void switchToAnniversary();
     void keys();
+    void dateAndTimeRules();
     void hintPictureGivesTheFocusBack();
     // Not a check: with ORVO_PICTURES_DIR set, writes a PNG of each state of the editor and its dialogs.
     void pictures();
@@ -681,6 +682,40 @@ void TestSetAppointmentDlg::keys()
     QTest::keyClick(title, Qt::Key_Return);
     QCOMPARE(dlg->result(), 1);
     QCOMPARE(LastSent(u"/calendars/"_s, "POST").Form().queryItemValue(u"event[description]"_s), u"a%0Ab"_s);
+}
+
+void TestSetAppointmentDlg::dateAndTimeRules()
+{
+    auto dlg = Make(u"20261216"_s);
+    auto *start = Child<CMyEdit>(dlg.get(), "IDC_STARTDATE");
+    auto *end = Child<CMyEdit>(dlg.get(), "IDC_ENDDATE");
+    // A later start carries the end along; an earlier end carries the start.
+    start->WriteText(u"2026년 12월 20일"_s);
+    QCOMPARE(end->text(), u"2026년 12월 20일"_s);
+    end->WriteText(u"2026년 12월 18일"_s);
+    QCOMPARE(start->text(), u"2026년 12월 18일"_s);
+    // A date that does not read is warned about and left as typed.
+    start->WriteText(u"2026년 13월 01일"_s);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, u"날짜의 형식이 잘못되었습니다."_s);
+    QCOMPARE(start->text(), u"2026년 13월 01일"_s);
+    start->WriteText(u"2026년 12월 18일"_s);
+    // 11:00 pm as the start: the end moves a day past the end date, to 12:00 in the morning.
+    Child<QCheckBox>(dlg.get(), "IDC_ALLDAY")->click();
+    auto *half = Child<QLineEdit>(dlg.get(), "IDC_STARTHALF");
+    half->setText(u"오후"_s);
+    auto *startTime = Child<QComboBox>(dlg.get(), "IDC_STARTTIME");
+    startTime->setCurrentIndex(23);
+    emit startTime->activated(23);
+    QCOMPARE(startTime->currentText(), u"11시 00분"_s);
+    QCOMPARE(Child<QComboBox>(dlg.get(), "IDC_ENDTIME")->currentText(), u"12시 00분"_s);
+    QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_ENDHALF")->text(), u"오전"_s);
+    QCOMPARE(end->text(), u"2026년 12월 19일"_s);
+    dlg->Save();
+    QCOMPARE(dlg->result(), 1);
+    const QUrlQuery form = LastSent(u"/calendars/"_s, "POST").Form();
+    QCOMPARE(form.queryItemValue(u"event[start_at]"_s), u"20261218T23:00:00"_s);
+    QCOMPARE(form.queryItemValue(u"event[end_at]"_s), u"20261219T00:00:00"_s);
 }
 
 void TestSetAppointmentDlg::hintPictureGivesTheFocusBack()

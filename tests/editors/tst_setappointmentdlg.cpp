@@ -89,6 +89,7 @@ private Q_SLOTS:
     void switchToAnniversary();
     void keys();
     void dateAndTimeRules();
+    void hiddenCalendarAndLinkRow();
     void hintPictureGivesTheFocusBack();
     // Not a check: with ORVO_PICTURES_DIR set, writes a PNG of each state of the editor and its dialogs.
     void pictures();
@@ -716,6 +717,35 @@ void TestSetAppointmentDlg::dateAndTimeRules()
     const QUrlQuery form = LastSent(u"/calendars/"_s, "POST").Form();
     QCOMPARE(form.queryItemValue(u"event[start_at]"_s), u"20261218T23:00:00"_s);
     QCOMPARE(form.queryItemValue(u"event[end_at]"_s), u"20261219T00:00:00"_s);
+}
+
+void TestSetAppointmentDlg::hiddenCalendarAndLinkRow()
+{
+    auto dlg = Make(u"20261216"_s);
+    auto *category = Child<QComboBox>(dlg.get(), "IDC_CATEGORY");
+    const int hidden = category->findText(u" 숨긴 캘린더"_s);
+    QVERIFY(hidden >= 0);
+    category->setCurrentIndex(hidden);
+    emit category->activated(hidden);
+    Child<QLineEdit>(dlg.get(), "IDC_TITLE")->setText(u"숨은 일정"_s);
+    // The row opens on "http://" alone, which saves as no link.
+    dlg->CloseLinkRow();
+    QVERIFY(!dlg->IsLinkRowOpen());
+    Child<QAbstractButton>(dlg.get(), "IDC_LINKOPEN")->click();
+    QVERIFY(dlg->IsLinkRowOpen());
+    QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_LINKEDIT")->text(), u"http://"_s);
+    m_answers << false;
+    dlg->Save();
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY(m_shown.first().text.startsWith(u"이 카테고리는 웹캘린더에서 숨김상태로"_s));
+    QCOMPARE(dlg->result(), 0); // not confirmed: nothing sent
+    QVERIFY(LastSent(u"/calendars/"_s, "POST").path.isEmpty());
+    dlg->Save();
+    QCOMPARE(dlg->result(), 1);
+    const QUrlQuery form = LastSent(u"/calendars/"_s, "POST").Form();
+    QVERIFY(!form.hasQueryItem(u"event[url]"_s));
+    QCOMPARE(form.queryItemValue(u"event[calendar_id]"_s),
+             QString::number(dlg->Calendars().items.at(hidden).ItemData()));
 }
 
 void TestSetAppointmentDlg::hintPictureGivesTheFocusBack()

@@ -217,7 +217,7 @@ LocalServiceProcess::Request TestSetAppointmentDlg::LastSent(const QString &path
 void TestSetAppointmentDlg::newEventOpensWithDefaults()
 {
     auto dlg = Make(u"20261220"_s);
-    QCOMPARE(dlg->windowTitle().isEmpty() ? CSetAppointmentDlg::kNewTitle : dlg->windowTitle(),
+    QCOMPARE(dlg->GetDlgItem(COrvoDlg::IDC_TITLE)->property("text").toString(),
              CSetAppointmentDlg::kNewTitle);
     QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_STARTDATE")->text(), u"2026년 12월 20일"_s);
     QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_ENDDATE")->text(), u"2026년 12월 20일"_s);
@@ -345,6 +345,8 @@ void TestSetAppointmentDlg::editOccurrenceWithScope()
     QVERIFY(!meeting.isEmpty());
     auto dlg = Make({}, QString::number(meeting.value(u"id"_s).toInteger()),
                     meeting.value(u"start"_s).toString(), meeting.value(u"end"_s).toString());
+    QCOMPARE(dlg->GetDlgItem(COrvoDlg::IDC_TITLE)->property("text").toString(),
+             CSetAppointmentDlg::kEditTitle);
     QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_TITLE")->text(), u"주간 팀 회의"_s);
     QVERIFY(Child<QAbstractButton>(dlg.get(), "IDC_REPEATON")->isChecked());
     Child<QLineEdit>(dlg.get(), "IDC_TITLE")->setText(u"팀 회의 변경"_s);

@@ -4,13 +4,21 @@
 
 AppWindowOpener::AppWindowOpener(WindowContext &context)
     : m_context(context)
+    , m_editors({context.session,
+                 context.settings,
+                 *this,
+                 [this](const QString &url) {
+                     if (m_context.openExternal)
+                         m_context.openExternal(url);
+                 },
+                 {}})
 {
 }
 
 bool AppWindowOpener::OpenEventEditor(QWidget *owner, const QString &date, const QString &id,
                                       const QString &start, const QString &end)
 {
-    return m_notReady.OpenEventEditor(owner, date, id, start, end);
+    return m_editors.OpenEventEditor(owner, date, id, start, end);
 }
 
 bool AppWindowOpener::OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id)

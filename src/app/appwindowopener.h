@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/windowcontext.h"
+#include "editors/editorwindows.h"
 #include "mainwindow/defaultwindowopener.h"
 #include "service/windowopener.h"
 
@@ -39,4 +40,5 @@ public:
 private:
     WindowContext &m_context;
     DefaultWindowOpener m_notReady;
+    EditorWindows m_editors;
 };

@@ -111,6 +111,7 @@ bool COrvoSyncApp::InitInstance()
     m_mainWindow = &window;
     windows.openLink = [&window](const QString &address) { window.OpenInBrowser(address); };
     windows.navigateLoggedIn = [&window](const QString &address) { window.NavigateLoggedIn(address); };
+    windows.openExternal = [&browser](const QString &address) { browser.LaunchBrowser(address); };
     windows.transparency = [&window] { return window.Transparency(); };
     windows.animateTray = [&window](bool running) {
         if (running)

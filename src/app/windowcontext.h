@@ -40,6 +40,8 @@ struct WindowContext
     // The main window's: its link opener (a signed-in hand-over when signed in), NavigateLoggedIn, its
     // transparency (40..100) and the tray animation a synchronisation run shows.
     std::function<void(const QString &address)> openLink;
+    // Any address the user gave (an item's link) in the user's browser, as it stands.
+    std::function<void(const QString &address)> openExternal;
     std::function<void(const QString &address)> navigateLoggedIn;
     std::function<int()> transparency;
     std::function<void(bool running)> animateTray;

@@ -1,8 +1,13 @@
 #include "editors/setappointmentdlg2.h"
 
 #include "calendar/lunaranniversary.h"
+#include "editors/comboboxsuper.h"
 #include "editors/datetexts.h"
 #include "editors/dlglunardetail.h"
+#include "editors/dlgsetappointrecur.h"
+#include "editors/dlgsetrecurrence.h"
+#include "editors/editorstyle.h"
+#include "editors/myedit.h"
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/koreanfonts.h"
 #include "service/calendarrequests.h"
@@ -84,7 +89,7 @@ void CSetAppointmentDlg2::BuildControls()
 {
     resize(kWidth, kBaseHeight);
     InitHelper(0, kTitle, 1);
-    setStyleSheet(u"CSetAppointmentDlg2 { background: white; } QCheckBox { color: #888888; }"_s);
+    setStyleSheet(EditorStyle::SheetFor(u"CSetAppointmentDlg2"_s));
     const QFont font = KoreanFonts::Make(KoreanFonts::Dotum(), 12);
     setFont(font);
 
@@ -122,15 +127,16 @@ void CSetAppointmentDlg2::BuildControls()
     m_title->setMaxLength(80);
 
     label(u"종   류"_s)->setObjectName(u"labelKind"_s);
-    m_kind = new QComboBox(this);
+    m_kind = new CComboBoxSuper(this);
     named(m_kind, IDC_KIND, u"memorialKind"_s);
     for (int i = 0; i < MemorialKind::kCount; ++i)
         m_kind->addItem(MemorialKind::LabelAt(i));
 
     label(u"날   짜"_s)->setObjectName(u"labelDate"_s);
-    m_solarDate = new QLineEdit(this);
+    // A memorial always has a date: the pop-up offers no "마감일 없음".
+    m_solarDate = new CMyEdit(this);
     named(m_solarDate, IDC_SOLAR_DATE, u"memorialSolarDate"_s);
-    m_solarDate->setReadOnly(true);
+    m_solarDate->SetMode(0);
     m_lunarYear = new QComboBox(this);
     named(m_lunarYear, IDC_LUNAR_YEAR, u"memorialLunarYear"_s);
     m_lunarMonth = new QComboBox(this);
@@ -345,7 +351,7 @@ void CSetAppointmentDlg2::ShowValues()
     const bool existing = !m_values.memorialId.isEmpty();
     m_title->setText(m_values.title);
     m_kind->setCurrentIndex(qBound(0, m_values.kindIndex, MemorialKind::kCount - 1));
-    m_solarDate->setText(m_values.solarDate);
+    m_solarDate->WriteText(m_values.solarDate);
     if (m_values.lunar)
         CDlgLunarDetail::SelectLunar(m_lunarYear, m_lunarMonth, m_lunarDay, m_values.lunarYear,
                                      m_values.lunarMonth, m_values.lunarDay);
@@ -669,9 +675,36 @@ int CSetAppointmentDlg2::DoModal()
 
 bool CSetAppointmentDlg2::AskScope(bool deleting, ChangeScope &scope)
 {
-    (void)deleting;
-    scope = ChangeScope::OneDay;
+    CDlgSetRecurrence dialog(this);
+    dialog.m_bDeleteMode = deleting;
+    // From the first occurrence on is the whole series.
+    dialog.m_bFirstOccurrence =
+        !m_storedStart.isEmpty() &&
+        WireFields::CompactDate(m_storedStart) == WireFields::CompactDatePart(m_values.occurrenceDate);
+    if (dialog.DoModal() != 1)
+        return false;
+    scope = dialog.Scope();
     return true;
 }
 
-void CSetAppointmentDlg2::EditRule() {}
+void CSetAppointmentDlg2::EditRule()
+{
+    CDlgSetAppointRecur dialog(this);
+    dialog.m_StartDate = ShownSolarDate().isValid() ? ShownSolarDate() : m_today;
+    QString rule = m_values.rrule;
+    while (rule.endsWith(u';'))
+        rule.chop(1);
+    dialog.m_RuleText = rule;
+    dialog.m_RepeatOn = m_values.repeating && !rule.isEmpty() ? 1 : 0;
+    dialog.m_LunarOnly = m_lunar->isChecked() ? 1 : 0;
+    dialog.SetMessenger([this](const QString &caption, const QString &text) {
+        return m_messages.Message(this, caption, text, 0);
+    });
+    if (dialog.DoModal() != 1 || !dialog.m_RepeatOn || dialog.m_RuleText.isEmpty())
+        return;
+    // The memorial keeps its rule with the ";" the service's own rules end with.
+    m_values.rrule = dialog.m_RuleText + u';';
+    m_values.repeating = true;
+    m_repeat->setChecked(true);
+    m_repeatEdit->setEnabled(true);
+}

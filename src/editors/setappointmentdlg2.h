@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class CComboBoxSuper;
+class CMyEdit;
 class COrvoButton;
 class COrvoStatic;
 class QCheckBox;
@@ -139,8 +141,8 @@ private:
 
     COrvoStatic *m_background = nullptr;
     QLineEdit *m_title = nullptr;
-    QComboBox *m_kind = nullptr;
-    QLineEdit *m_solarDate = nullptr;
+    CComboBoxSuper *m_kind = nullptr;
+    CMyEdit *m_solarDate = nullptr;
     QComboBox *m_lunarYear = nullptr;
     QComboBox *m_lunarMonth = nullptr;
     QComboBox *m_lunarDay = nullptr;

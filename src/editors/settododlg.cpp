@@ -2,6 +2,8 @@
 
 #include "editors/bitmapslider.h"
 #include "editors/datetexts.h"
+#include "editors/editorstyle.h"
+#include "editors/myedit.h"
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/koreanfonts.h"
@@ -61,7 +63,7 @@ void CSetTodoDlg::SetInput(const QString &id, bool sub, const QString &parentId)
 void CSetTodoDlg::BuildControls()
 {
     resize(kWidth, kHeight);
-    setStyleSheet(u"CSetTodoDlg { background: white; } QCheckBox { color: #888888; background: white; }"_s);
+    setStyleSheet(EditorStyle::SheetFor(u"CSetTodoDlg"_s));
     setFont(KoreanFonts::Make(KoreanFonts::Dotum(), 12));
 
     m_background = new COrvoStatic(this);
@@ -96,9 +98,11 @@ void CSetTodoDlg::BuildControls()
     m_importance->move(80, 79);
 
     label(u"마감일 :"_s, u"labelTodoDue"_s, 102);
-    m_due = new QLineEdit(this);
+    m_due = new CMyEdit(this);
     named(m_due, IDC_DUE_DATE, u"todoDue"_s);
-    m_due->setReadOnly(true);
+    // The pop-up offers "마감일 없음", which posts ID_NODATE here.
+    m_due->SetMode(1);
+    connect(m_due, &CMyEdit::command, this, [this](int id) { OnCommand(id); });
     m_due->setGeometry(80, 102, 120, 22);
 
     label(u"알림"_s, u"labelTodoAlarm"_s, 130);
@@ -195,7 +199,7 @@ QString CSetTodoDlg::DueText() const
 
 void CSetTodoDlg::SetDueText(const QString &text)
 {
-    m_due->setText(text);
+    m_due->WriteText(text);
 }
 
 bool CSetTodoDlg::HasDue() const

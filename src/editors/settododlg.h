@@ -8,6 +8,7 @@
 #include <functional>
 
 class CBitmapSlider;
+class CMyEdit;
 class COrvoButton;
 class COrvoStatic;
 class QCheckBox;
@@ -102,7 +103,7 @@ private:
     COrvoStatic *m_background = nullptr;
     QLineEdit *m_title = nullptr;
     CBitmapSlider *m_importance = nullptr;
-    QLineEdit *m_due = nullptr;
+    CMyEdit *m_due = nullptr;
     QCheckBox *m_program = nullptr;
     QCheckBox *m_sms = nullptr;
     QComboBox *m_lead = nullptr;

@@ -208,7 +208,10 @@ bool CSetTodoDlg::HasDue() const
     return !text.isEmpty() && text != kNoDueDateText;
 }
 
-void CSetTodoDlg::OpenDuePopup() {}
+void CSetTodoDlg::OpenDuePopup()
+{
+    m_due->OpenPopup();
+}
 
 void CSetTodoDlg::OnNoDueDate()
 {

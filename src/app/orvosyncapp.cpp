@@ -1,10 +1,9 @@
 #include "app/orvosyncapp.h"
 
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
+#include "editors/editorwindows.h"
 #include "mainwindow/defaultwindowopener.h"
 #include "mainwindow/orvosyncdlg.h"
-#include "orvokit/qttimerdriver.h"
 #include "mainwindow/usagestats.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
@@ -14,9 +13,11 @@
 #include "orvokit/platform/powernotify.h"
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/platform/singleinstance.h"
+#include "orvokit/qttimerdriver.h"
 #include "orvokit/webbrowser.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "update/updatecheck.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,9 @@ bool COrvoSyncApp::InitInstance()
     std::unique_ptr<ScreenSaverProbe> screenSaver = CreateScreenSaverProbe();
     std::unique_ptr<CPowerNotify> power = CreatePowerNotify();
     const QString programDir = m_options.programDir;
+    EditorWindows editors(
+        {session, settings, opener, [&browser](const QString &url) { browser.LaunchBrowser(url); }, {}});
+    opener.SetEditorWindows(&editors);
 
     MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, opener,
                         usage,    *connection, *fullScreen, *screenSaver, *power,  {},        {},

@@ -1,5 +1,6 @@
 #include "mainwindow/defaultwindowopener.h"
 
+#include "editors/editorwindows.h"
 #include "mainwindow/aboutdlg.h"
 #include "orvolink/helpdlg.h"
 
@@ -14,9 +15,11 @@ void DefaultWindowOpener::NotAvailable(QWidget *owner)
     Message(owner, u"알림"_s, kNotAvailable, 0);
 }
 
-bool DefaultWindowOpener::OpenEventEditor(QWidget *owner, const QString &, const QString &, const QString &,
-                                          const QString &)
+bool DefaultWindowOpener::OpenEventEditor(QWidget *owner, const QString &date, const QString &id,
+                                          const QString &start, const QString &end)
 {
+    if (m_editors)
+        return m_editors->OpenEventEditor(owner, date, id, start, end);
     NotAvailable(owner);
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include "service/windowopener.h"
 
+class EditorWindows;
+
 // The opener the program starts with: the message dialog and the about box are real; windows that are not
 // part of this build answer with a notice that they are not available yet, so every menu item, key and page
 // link still gets an answer.
@@ -32,6 +34,11 @@ public:
 
     static const QString kNotAvailable;
 
+    // The editors that are built; until set, they answer kNotAvailable like the other windows.
+    void SetEditorWindows(EditorWindows *editors) { m_editors = editors; }
+
 private:
     void NotAvailable(QWidget *owner);
+
+    EditorWindows *m_editors = nullptr;
 };

@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -498,12 +499,15 @@ void CSetAppointmentDlg2::ShowLinkEdit(bool edit)
 
 void CSetAppointmentDlg2::OnOpenLink()
 {
-    if (m_values.url.isEmpty())
+    // Only web addresses: a link stored with a memorial must not start other programs.
+    const QUrl address = QUrl::fromUserInput(m_values.url);
+    if (m_values.url.isEmpty() ||
+        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
         return;
     if (m_openLink)
-        m_openLink(m_values.url);
+        m_openLink(address.toString());
     else
-        m_session.NavigateLoggedIn(m_values.url);
+        m_session.NavigateLoggedIn(address.toString());
 }
 
 void CSetAppointmentDlg2::OnEditRule()
@@ -602,14 +606,13 @@ void CSetAppointmentDlg2::OnSwitchToEvent()
     }
     if (!m_openEvent)
         return;
+    // Hiding a dialog ends its modal loop; DoModal runs it again when the event editor hands back.
     hide();
     QString titleBack;
     const int result = m_openEvent(parentWidget(), title, m_solarDate->text(), titleBack);
     if (result == IDSWITCH) {
         m_title->setText(titleBack);
-        show();
-        raise();
-        activateWindow();
+        m_runAgain = true;
         return;
     }
     EndDialog(IDOK);
@@ -668,7 +671,12 @@ bool CSetAppointmentDlg2::OnCommand(int id)
 int CSetAppointmentDlg2::DoModal()
 {
     Init();
-    return exec();
+    int result = 0;
+    do {
+        m_runAgain = false;
+        result = exec();
+    } while (m_runAgain);
+    return result;
 }
 
 // --- the shared dialogs ---

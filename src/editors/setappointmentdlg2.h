@@ -135,6 +135,7 @@ private:
     QString m_initialTitle;
     bool m_fromEvent = false;
     bool m_initialised = false;
+    bool m_runAgain = false; // the event editor handed back: show again
     bool m_linkEnabled = true;
     int m_readError = 0;
     QString m_storedStart; // the solar date text the memorial was read with

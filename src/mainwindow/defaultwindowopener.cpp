@@ -24,14 +24,18 @@ bool DefaultWindowOpener::OpenEventEditor(QWidget *owner, const QString &date, c
     return false;
 }
 
-bool DefaultWindowOpener::OpenAnniversaryEditor(QWidget *owner, const QString &, const QString &)
+bool DefaultWindowOpener::OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id)
 {
+    if (m_editors)
+        return m_editors->OpenAnniversaryEditor(owner, date, id);
     NotAvailable(owner);
     return false;
 }
 
-bool DefaultWindowOpener::OpenTodoEditor(QWidget *owner, const QString &, bool, const QString &)
+bool DefaultWindowOpener::OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId)
 {
+    if (m_editors)
+        return m_editors->OpenTodoEditor(owner, id, sub, parentId);
     NotAvailable(owner);
     return false;
 }

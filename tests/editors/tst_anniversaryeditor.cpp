@@ -1,12 +1,15 @@
 // The anniversary editor against a private instance of the local service: what it writes reads back, and
 // the choices that ask first (scope, SMS) ask only where they should.
 #include "editors/dlglunardetail.h"
+#include "editors/editorwindows.h"
 #include "editors/setappointmentdlg2.h"
 #include "orvokit/httpclient.h"
 #include "service/calendarrequests.h"
+#include "service/settingsstore.h"
 
 #include "editors/recordingmessages.h"
 #include "service/servicetestsession.h"
+#include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
 
 #include <QApplication>
@@ -36,6 +39,7 @@ private Q_SLOTS:
     void completionDoesNotAsk();
     void smsNotCertifiedAsksAndClears();
     void switchToEventKeepsTheTitle();
+    void switchThroughTheOpenerBothWays();
     void failingSaveKeepsTheDialog();
     void badDateIsNotSent();
 
@@ -46,6 +50,8 @@ private:
     QString MemorialBody(const QString &pathPart);
     // Runs `action` on the next modal dialog, from inside the caller's modal loop.
     static void OnNextModal(std::function<void(QWidget *)> action);
+    // Runs `action` once a visible modal dialog named `name` is the active one.
+    static void WhenModal(const QString &name, std::function<void(QWidget *)> action);
 
     static void Click(QWidget *w, const char *name)
     {
@@ -140,6 +146,22 @@ void TestAnniversaryEditor::OnNextModal(std::function<void(QWidget *)> action)
             return;
         }
         if (++*tries < 200)
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+void TestAnniversaryEditor::WhenModal(const QString &name, std::function<void(QWidget *)> action)
+{
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, action, tries, poll] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == name) {
+            action(modal);
+            return;
+        }
+        if (++*tries < 300)
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
@@ -329,17 +351,22 @@ void TestAnniversaryEditor::smsNotCertifiedAsksAndClears()
 void TestAnniversaryEditor::switchToEventKeepsTheTitle()
 {
     auto dlg = Editor();
-    Child<QLineEdit>(dlg.get(), "memorialTitle")->setText(u"내일 3시 회의"_s);
+    dlg->SetTitleText(u"내일 3시 회의"_s);
     QString handed;
+    bool shownAgain = false;
     dlg->SetEventEditorOpener([&](QWidget *, const QString &title, const QString &, QString &back) {
         handed = title;
         back = u"다시 기념일로"_s;
+        WhenModal(u"CSetAppointmentDlg2"_s, [&](QWidget *again) {
+            shownAgain = true;
+            Click(again, "memorialCancel");
+        });
         return int(CSetAppointmentDlg2::IDSWITCH);
     });
-    dlg->show();
-    Click(dlg.get(), "memorialToEvent");
+    WhenModal(u"CSetAppointmentDlg2"_s, [&](QWidget *memorial) { Click(memorial, "memorialToEvent"); });
+    QCOMPARE(dlg->DoModal(), int(CSetAppointmentDlg2::IDCANCEL));
     QCOMPARE(handed, u"내일 3시 회의"_s);
-    QVERIFY(dlg->isVisible());
+    QVERIFY(shownAgain);
     QCOMPARE(dlg->TitleText(), u"다시 기념일로"_s);
 
     // Opened from the event editor, it hands back with 5 and its title.
@@ -350,6 +377,50 @@ void TestAnniversaryEditor::switchToEventKeepsTheTitle()
     QTimer::singleShot(0, from.get(), [&] { Click(from.get(), "memorialToEvent"); });
     QCOMPARE(from->exec(), int(CSetAppointmentDlg2::IDSWITCH));
     QCOMPARE(from->TitleText(), u"엄마 생신"_s);
+}
+
+// Through the editors' opener: anniversary -> event -> anniversary, the typed title going along.
+void TestAnniversaryEditor::switchThroughTheOpenerBothWays()
+{
+    QTemporaryDir dir;
+    NoAutoStart autoStart;
+    SettingsStore settings(SettingsKey{u"Orvo"_s, u"Calendar"_s, dir.filePath(u"settings.ini"_s)}, autoStart);
+    EditorWindows windows({m_t->session, settings, m_messages, {}, {}});
+    QStringList seen;
+    WhenModal(u"CSetAppointmentDlg2"_s, [&](QWidget *memorial) {
+        Child<QLineEdit>(memorial, "memorialTitle")->setText(u"어머니 생신 저녁"_s);
+        WhenModal(u"CSetAppointmentDlg"_s, [&, memorial](QWidget *event) {
+            seen.append(Child<QLineEdit>(event, "IDC_TITLE")->text());
+            Child<QLineEdit>(event, "IDC_TITLE")->setText(u"어머니 생신 모임"_s);
+            WhenModal(u"CSetAppointmentDlg2"_s, [&, memorial](QWidget *back) {
+                seen.append(Child<QLineEdit>(back, "memorialTitle")->text());
+                seen.append(back == memorial ? u"same"_s : u"other"_s);
+                Click(back, "memorialCancel");
+            });
+            Click(event, "IDC_SWITCH");
+        });
+        Click(memorial, "memorialToEvent");
+    });
+    QVERIFY(!windows.OpenAnniversaryEditor(nullptr, {}, {}));
+    QCOMPARE(seen, (QStringList{u"어머니 생신 저녁"_s, u"어머니 생신 모임"_s, u"same"_s}));
+
+    // And from the event editor: the anniversary editor hands back with its title.
+    seen.clear();
+    WhenModal(u"CSetAppointmentDlg"_s, [&](QWidget *event) {
+        Child<QLineEdit>(event, "IDC_TITLE")->setText(u"결혼기념 식사"_s);
+        WhenModal(u"CSetAppointmentDlg2"_s, [&, event](QWidget *memorial) {
+            seen.append(Child<QLineEdit>(memorial, "memorialTitle")->text());
+            Child<QLineEdit>(memorial, "memorialTitle")->setText(u"결혼기념일"_s);
+            WhenModal(u"CSetAppointmentDlg"_s, [&](QWidget *back) {
+                seen.append(Child<QLineEdit>(back, "IDC_TITLE")->text());
+                Click(back, "IDC_CANCEL");
+            });
+            Click(memorial, "memorialToEvent");
+        });
+        Click(event, "IDC_SWITCH");
+    });
+    QVERIFY(!windows.OpenEventEditor(nullptr, u"20261220"_s, {}, {}, {}));
+    QCOMPARE(seen, (QStringList{u"결혼기념 식사"_s, u"결혼기념일"_s}));
 }
 
 void TestAnniversaryEditor::failingSaveKeepsTheDialog()

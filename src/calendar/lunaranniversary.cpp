@@ -9,14 +9,14 @@ namespace {
 // 1 January of lunar 1841, the first day of the table.
 const QDate kFirstDay(1841, 1, 23);
 
-QString PlacementNote(const LunarAnniversary &a, int month, int day, bool leap)
+QString PlacementNote(const LunarAnniversary &a, int month, bool leap)
 {
     using P = LunarAnniversary::Placement;
     switch (a.placement) {
     case P::LeapAndLastDay:
-        return u"윤%1월이 없고 %1월이 29일까지라 %1월 29일로"_s.arg(month);
+        return u"윤%1월이 없어 평달 29일로"_s.arg(month);
     case P::LeapAsOrdinary:
-        return u"윤%1월이 없어 평달 %1월 %2일로"_s.arg(month).arg(day);
+        return u"윤%1월이 없어 평달로"_s.arg(month);
     case P::LastDayOfMonth:
         return u"%1%2월이 29일까지라 29일로"_s.arg(leap ? u"윤"_s : QString()).arg(month);
     default:
@@ -24,12 +24,12 @@ QString PlacementNote(const LunarAnniversary &a, int month, int day, bool leap)
     }
 }
 
-QString YearPart(const QString &label, const LunarAnniversary &a, int month, int day, bool leap)
+QString YearPart(const QString &label, const LunarAnniversary &a, int month, bool leap)
 {
     if (a.placement == LunarAnniversary::Placement::OutOfTable)
         return label + u" 양력 날짜 없음"_s;
     QString text = label + u" 양력 "_s + LunarAnniversary::SolarText(a.solar);
-    const QString note = PlacementNote(a, month, day, leap);
+    const QString note = PlacementNote(a, month, leap);
     if (!note.isEmpty())
         text += u" ("_s + note + u')';
     return text;
@@ -84,8 +84,8 @@ LunarAnniversary LunarAnniversary::InYear(int lunarYear, int month, int day, boo
 
 QString LunarAnniversary::Caption(int month, int day, bool leap, int thisYear)
 {
-    return YearPart(u"올해"_s, InYear(thisYear, month, day, leap), month, day, leap) + u", "_s +
-           YearPart(u"내년"_s, InYear(thisYear + 1, month, day, leap), month, day, leap);
+    return YearPart(u"올해"_s, InYear(thisYear, month, day, leap), month, leap) + u", "_s +
+           YearPart(u"내년"_s, InYear(thisYear + 1, month, day, leap), month, leap);
 }
 
 QString LunarAnniversary::SolarText(const QDate &date)

@@ -44,8 +44,10 @@ const QString kHttpPlaceholder = u"http://"_s;
 // A new memorial repeats every year.
 const QString kYearlyRule = u"FREQ=YEARLY;INTERVAL=1;"_s;
 
-constexpr int kWidth = 340;
+constexpr int kWidth = 360;
 constexpr int kBaseHeight = 318;
+// Two lines under a lunar date: this year's and next year's solar dates.
+constexpr int kCaptionHeight = 30;
 constexpr int kDescriptionHeight = 70;
 constexpr int kLabelX = 18;
 constexpr int kFieldX = 70;
@@ -90,7 +92,8 @@ void CSetAppointmentDlg2::BuildControls()
 {
     resize(kWidth, kBaseHeight);
     InitHelper(0, kTitle, 1);
-    setStyleSheet(EditorStyle::SheetFor(u"CSetAppointmentDlg2"_s));
+    // The boxes sit on white: a transparent face would take the frame of their indicator with it.
+    setStyleSheet(EditorStyle::SheetFor(u"CSetAppointmentDlg2"_s) + u"QCheckBox { background: white; }"_s);
     const QFont font = KoreanFonts::Make(KoreanFonts::Dotum(), 12);
     setFont(font);
 
@@ -129,6 +132,7 @@ void CSetAppointmentDlg2::BuildControls()
 
     label(u"종   류"_s)->setObjectName(u"labelKind"_s);
     m_kind = new CComboBoxSuper(this);
+    m_kind->SetColumnCount(1);
     named(m_kind, IDC_KIND, u"memorialKind"_s);
     for (int i = 0; i < MemorialKind::kCount; ++i)
         m_kind->addItem(MemorialKind::LabelAt(i));
@@ -150,7 +154,7 @@ void CSetAppointmentDlg2::BuildControls()
     m_lunar = new QCheckBox(u"음력"_s, this);
     named(m_lunar, IDC_LUNAR, u"memorialLunar"_s);
     m_lunarDetail = button(u"음력 상세"_s, IDC_LUNAR_DETAIL, u"memorialLunarDetail"_s, false);
-    m_lunarCaption = new COrvoStatic(QString(), this, COrvoStatic::SS_NOPREFIX | COrvoStatic::SS_ENDELLIPSIS);
+    m_lunarCaption = new COrvoStatic(QString(), this, COrvoStatic::SS_NOPREFIX);
     named(m_lunarCaption, IDC_LUNAR_CAPTION, u"memorialLunarCaption"_s);
     m_lunarCaption->SetFont(KoreanFonts::Dotum(), 11, QColor(0xFB, 0x81, 0x02));
 
@@ -220,7 +224,8 @@ void CSetAppointmentDlg2::BuildControls()
 
 void CSetAppointmentDlg2::Relayout()
 {
-    const int extra = m_values.descriptionOpen ? kDescriptionHeight : 0;
+    const bool lunar = m_lunar->isChecked();
+    const int extra = (m_values.descriptionOpen ? kDescriptionHeight : 0) + (lunar ? kCaptionHeight : 0);
     const int height = kBaseHeight + extra;
     resize(kWidth, height);
     m_background->setGeometry(8, 32, kWidth - 16, height - 72);
@@ -242,13 +247,14 @@ void CSetAppointmentDlg2::Relayout()
     m_lunarMonth->setGeometry(kFieldX + 64, y, 44, 22);
     m_lunarDay->setGeometry(kFieldX + 110, y, 44, 22);
     m_leap->setGeometry(kFieldX + 158, y, 48, 22);
-    m_lunar->setGeometry(kFieldX + 126, y, 50, 22);
-    if (m_lunar->isChecked())
-        m_lunar->move(kFieldX + 206, y);
-    m_lunarDetail->setGeometry(kWidth - 84, y + 26, 64, 19);
-    y += 26;
-    m_lunarCaption->setGeometry(kFieldX, y, kWidth - kFieldX - 90, 19);
-    y += 26;
+    m_lunar->setGeometry(kFieldX + 212, y, 50, 22);
+    y += 27;
+    m_lunarDetail->setGeometry(kFieldX, y, 64, 19);
+    y += 25;
+    if (lunar) {
+        m_lunarCaption->setGeometry(kFieldX, y - 2, kWidth - kFieldX - 16, kCaptionHeight);
+        y += kCaptionHeight;
+    }
     row(3, y);
     m_repeat->setGeometry(kFieldX, y, 90, 22);
     m_repeatEdit->setGeometry(kFieldX + 96, y + 1, 64, 19);
@@ -272,12 +278,12 @@ void CSetAppointmentDlg2::Relayout()
     m_description->setVisible(m_values.descriptionOpen);
 
     const int bottom = height - 32;
-    m_toEvent->setGeometry(16, bottom, 84, 19);
-    m_complete->setGeometry(104, bottom, 56, 19);
-    m_uncomplete->setGeometry(104, bottom, 56, 19);
-    m_delete->setGeometry(kWidth - 206, bottom, 56, 19);
-    m_save->setGeometry(kWidth - 144, bottom, 60, 19);
-    m_cancel->setGeometry(kWidth - 80, bottom, 60, 19);
+    m_toEvent->setGeometry(14, bottom, 80, 19);
+    m_complete->setGeometry(98, bottom, 56, 19);
+    m_uncomplete->setGeometry(98, bottom, 56, 19);
+    m_delete->setGeometry(158, bottom, 50, 19);
+    m_save->setGeometry(kWidth - 132, bottom, 58, 19);
+    m_cancel->setGeometry(kWidth - 70, bottom, 56, 19);
 }
 
 void CSetAppointmentDlg2::Init()
@@ -414,7 +420,7 @@ void CSetAppointmentDlg2::UpdateLunarCaption()
     const QString text = LunarAnniversary::Caption(
         m_lunarMonth->currentText().toInt(), m_lunarDay->currentText().toInt(), m_leap->isChecked(),
         (m_today.isValid() ? m_today : QDate::currentDate()).year());
-    m_lunarCaption->SetWindowText(text);
+    m_lunarCaption->SetWindowText(QString(text).replace(u", "_s, u"\n"_s));
     m_lunarCaption->setToolTip(text);
 }
 

@@ -63,7 +63,8 @@ void CSetTodoDlg::SetInput(const QString &id, bool sub, const QString &parentId)
 void CSetTodoDlg::BuildControls()
 {
     resize(kWidth, kHeight);
-    setStyleSheet(EditorStyle::SheetFor(u"CSetTodoDlg"_s));
+    // The boxes sit on white: a transparent face would take the frame of their indicator with it.
+    setStyleSheet(EditorStyle::SheetFor(u"CSetTodoDlg"_s) + u"QCheckBox { background: white; }"_s);
     setFont(KoreanFonts::Make(KoreanFonts::Dotum(), 12));
 
     m_background = new COrvoStatic(this);

@@ -102,7 +102,7 @@ void TestLunarAnniversary::caption()
     QCOMPARE(LunarAnniversary::Caption(4, 30, false, 2026).section(u", "_s, 0, 0),
              u"올해 양력 2026년 06월 14일 (4월이 29일까지라 29일로)"_s);
     QCOMPARE(LunarAnniversary::Caption(2, 1, true, 2026).section(u", "_s, 0, 0),
-             u"올해 양력 2026년 03월 19일 (윤2월이 없어 평달 2월 1일로)"_s);
+             u"올해 양력 2026년 03월 19일 (윤2월이 없어 평달로)"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLunarAnniversary)

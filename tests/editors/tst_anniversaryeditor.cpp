@@ -42,6 +42,7 @@ private Q_SLOTS:
     void switchThroughTheOpenerBothWays();
     void failingSaveKeepsTheDialog();
     void badDateIsNotSent();
+    void pictures();
 
 private:
     std::unique_ptr<CSetAppointmentDlg2> Editor(const QString &id = {}, const QString &occurrence = {});
@@ -446,6 +447,40 @@ void TestAnniversaryEditor::badDateIsNotSent()
     QCOMPARE(m_messages.messages, QStringList{u"경고|"_s + CSetAppointmentDlg2::kBadDate + u"|0"_s});
     QVERIFY(MemorialBody(u"/memorials"_s).isEmpty());
     QVERIFY(dlg->isVisible());
+}
+
+// Pictures of the editor's states for a person to look at; only with ORVO_PICTURE_DIR set.
+void TestAnniversaryEditor::pictures()
+{
+    const QString dir = qEnvironmentVariable("ORVO_PICTURE_DIR");
+    if (dir.isEmpty())
+        QSKIP("ORVO_PICTURE_DIR not set");
+    auto save = [&](QWidget *w, const QString &name) {
+        QCoreApplication::processEvents();
+        QVERIFY(w->grab().save(dir + u'/' + name + u".png"_s));
+    };
+    auto fresh = Editor();
+    fresh->show();
+    save(fresh.get(), u"memorial-new"_s);
+    Child<QCheckBox>(fresh.get(), "memorialLunar")->click();
+    Child<QCheckBox>(fresh.get(), "memorialLeap")->setChecked(true);
+    save(fresh.get(), u"memorial-lunar"_s);
+    Click(fresh.get(), "memorialDescriptionToggle");
+    Child<QCheckBox>(fresh.get(), "memorialAlarmProgram")->click();
+    save(fresh.get(), u"memorial-description"_s);
+
+    auto existing = Editor(FindMemorial(u"결혼기념일"_s), u"2026-12-21"_s);
+    existing->show();
+    save(existing.get(), u"memorial-existing"_s);
+    Click(existing.get(), "memorialLinkEditButton");
+    save(existing.get(), u"memorial-link-edit"_s);
+
+    CDlgLunarDetail detail([](const QDate &) { return QString(); }, &m_messages);
+    detail.SetInput(u"2026년 12월 18일"_s, false);
+    detail.show();
+    save(&detail, u"lunardetail-direct"_s);
+    Child<QRadioButton>(&detail, "lunarFromSolar")->click();
+    save(&detail, u"lunardetail-solar"_s);
 }
 
 QTEST_MAIN(TestAnniversaryEditor)

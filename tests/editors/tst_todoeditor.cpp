@@ -34,6 +34,7 @@ private Q_SLOTS:
     void smsNotAuthorised();
     void failingSaveKeepsTheDialog();
     void escapeCloses();
+    void pictures();
 
 private:
     std::unique_ptr<CSetTodoDlg> Editor(const QString &id, bool sub = false, const QString &parent = {});
@@ -299,6 +300,26 @@ void TestTodoEditor::escapeCloses()
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     QCOMPARE(dlg->result(), int(CSetTodoDlg::IDCANCEL));
     QVERIFY(FindTodo(u"취소할 할일"_s).isEmpty());
+}
+
+// Pictures of the editor's states for a person to look at; only with ORVO_PICTURE_DIR set.
+void TestTodoEditor::pictures()
+{
+    const QString dir = qEnvironmentVariable("ORVO_PICTURE_DIR");
+    if (dir.isEmpty())
+        QSKIP("ORVO_PICTURE_DIR not set");
+    auto save = [&](QWidget *w, const QString &name) {
+        QCoreApplication::processEvents();
+        QVERIFY(w->grab().save(dir + u'/' + name + u".png"_s));
+    };
+    auto fresh = Editor({});
+    save(fresh.get(), u"todo-new"_s);
+    auto existing = Editor(FindTodo(u"발표 자료 준비"_s));
+    save(existing.get(), u"todo-edit-alarm"_s);
+    auto done = Editor(FindTodo(u"운동 등록"_s));
+    save(done.get(), u"todo-done"_s);
+    auto sub = Editor({}, true, FindTodo(u"발표 자료 준비"_s));
+    save(sub.get(), u"todo-sub-new"_s);
 }
 
 QTEST_MAIN(TestTodoEditor)

@@ -1,5 +1,6 @@
 #include "editors/dlglunardetail.h"
 
+#include "calendar/lunarcalendar.h"
 #include "editors/datetexts.h"
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/koreanfonts.h"
@@ -174,9 +175,16 @@ void CDlgLunarDetail::OnSave()
             return;
         }
         text = converted;
-        // The service answers the lunar day only; the leap box stays as the user left it.
-        if (const auto parts = DateTexts::ReadDate(text))
+        // The service's answer names no leap month, and a day of a leap month saved without it would land
+        // a month early. The program's own table tells it, when it agrees with the service on the day.
+        if (const auto parts = DateTexts::ReadDate(text)) {
             SelectLunar(m_year, m_month, m_day, parts->year, parts->month, parts->day);
+            const std::optional<LunarDate> table = SolarToLunar(solar->year(), solar->month(), solar->day());
+            if (table && table->year == parts->year && table->month == parts->month &&
+                table->day == parts->day)
+                leap = table->leap;
+            m_leapBox->setChecked(leap);
+        }
     }
     m_lunarText = text;
     m_leap = leap;

@@ -1,5 +1,6 @@
 // The anniversary editor against a private instance of the local service: what it writes reads back, and
 // the choices that ask first (scope, SMS) ask only where they should.
+#include "calendar/lunaranniversary.h"
 #include "editors/dlglunardetail.h"
 #include "editors/editorwindows.h"
 #include "editors/setappointmentdlg2.h"
@@ -34,7 +35,9 @@ private Q_SLOTS:
     void solarMemorialReadsBack();
     void lunarLeapMemorialReadsBack();
     void lunarBoxCopiesTheNumbers();
+    void lunarDetailConvertsThroughTheService_data();
     void lunarDetailConvertsThroughTheService();
+    void deleteOneOccurrence();
     void occurrenceAsksForTheScope();
     void completionDoesNotAsk();
     void smsNotCertifiedAsksAndClears();
@@ -260,8 +263,22 @@ void TestAnniversaryEditor::lunarBoxCopiesTheNumbers()
     QVERIFY(Child<QComboBox>(dlg.get(), "memorialLunarYear")->isHidden());
 }
 
+void TestAnniversaryEditor::lunarDetailConvertsThroughTheService_data()
+{
+    QTest::addColumn<QDate>("solar");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<bool>("leap");
+    QTest::newRow("ordinary month") << QDate(2025, 10, 6) << u"8"_s << u"15"_s << false;
+    QTest::newRow("leap month") << QDate(2025, 8, 1) << u"6"_s << u"8"_s << true;
+}
+
 void TestAnniversaryEditor::lunarDetailConvertsThroughTheService()
 {
+    QFETCH(QDate, solar);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(bool, leap);
     auto dlg = Editor();
     dlg->show();
     bool sawDialog = false;
@@ -275,17 +292,46 @@ void TestAnniversaryEditor::lunarDetailConvertsThroughTheService()
         Child<QRadioButton>(detail, "lunarFromSolar")->click();
         QVERIFY(Child<QLineEdit>(detail, "lunarSolarDate")->isEnabled());
         QVERIFY(!Child<QComboBox>(detail, "lunarYear")->isEnabled());
-        Child<QLineEdit>(detail, "lunarSolarDate")->setText(u"2025년 10월 06일"_s);
+        Child<QLineEdit>(detail, "lunarSolarDate")->setText(LunarAnniversary::SolarText(solar));
         Click(detail, "lunarSave");
     });
     Click(dlg.get(), "memorialLunarDetail");
     QVERIFY(sawDialog);
-    QCOMPARE(m_service.ReceivedRequests(u"/miscellany/"_s).value(0).body, QByteArray("solar=2025-10-06"));
+    QCOMPARE(m_service.ReceivedRequests(u"/miscellany/"_s).value(0).body,
+             u"solar="_s.toUtf8() + solar.toString(Qt::ISODate).toUtf8());
     QVERIFY(Child<QCheckBox>(dlg.get(), "memorialLunar")->isChecked());
     QVERIFY(Child<QLineEdit>(dlg.get(), "memorialSolarDate")->isHidden());
     QCOMPARE(Child<QComboBox>(dlg.get(), "memorialLunarYear")->currentText(), u"2025"_s);
-    QCOMPARE(Child<QComboBox>(dlg.get(), "memorialLunarMonth")->currentText(), u"8"_s);
-    QCOMPARE(Child<QComboBox>(dlg.get(), "memorialLunarDay")->currentText(), u"15"_s);
+    QCOMPARE(Child<QComboBox>(dlg.get(), "memorialLunarMonth")->currentText(), month);
+    QCOMPARE(Child<QComboBox>(dlg.get(), "memorialLunarDay")->currentText(), day);
+    QCOMPARE(Child<QCheckBox>(dlg.get(), "memorialLeap")->isChecked(), leap);
+}
+
+void TestAnniversaryEditor::deleteOneOccurrence()
+{
+    auto make = Editor({}, u"20261230"_s);
+    Child<QLineEdit>(make.get(), "memorialTitle")->setText(u"지울 기념일"_s);
+    make->show();
+    QTimer::singleShot(0, make.get(), [&] { Click(make.get(), "memorialSave"); });
+    QCOMPARE(make->exec(), int(CSetAppointmentDlg2::IDOK));
+    const QString id = FindMemorial(u"지울 기념일"_s);
+    QVERIFY(!id.isEmpty());
+
+    auto dlg = Editor(id, u"2027-12-30"_s);
+    dlg->show();
+    QStringList texts;
+    OnNextModal([&](QWidget *modal) {
+        texts.append(modal->findChild<QRadioButton *>(u"IDC_ONEDAY"_s)->text());
+        // Not the first occurrence: "this and later" may be chosen.
+        QVERIFY(modal->findChild<QRadioButton *>(u"IDC_AFTER"_s)->isEnabled());
+        modal->findChild<QRadioButton *>(u"IDC_AFTER"_s)->click();
+        Click(modal, "IDOK");
+    });
+    QTimer::singleShot(0, dlg.get(), [&] { Click(dlg.get(), "memorialDelete"); });
+    QCOMPARE(dlg->exec(), int(CSetAppointmentDlg2::IDOK));
+    QCOMPARE(texts, QStringList{u"지금 선택한 일정만 삭제합니다."_s});
+    QCOMPARE(MemorialBody(u"/memorials/"_s + id),
+             u"meta_event[modify_type]=after&meta_event[start_at]=2027-12-30&_method=delete"_s);
 }
 
 void TestAnniversaryEditor::occurrenceAsksForTheScope()

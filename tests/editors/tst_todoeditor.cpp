@@ -2,15 +2,21 @@
 // deleting, the parent and sub-to-do checks, and the alarm channels it may and may not change.
 #include "calendar/monthdlg.h"
 #include "editors/bitmapslider.h"
+#include "editors/editorwindows.h"
 #include "editors/myedit.h"
+#include "editors/setappointmentdlg2.h"
 #include "editors/settododlg.h"
+#include "mainwindow/defaultwindowopener.h"
 #include "orvokit/httpclient.h"
+#include "service/settingsstore.h"
 #include "service/wirefields.h"
 
 #include "editors/recordingmessages.h"
 #include "service/servicetestsession.h"
+#include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,6 +40,7 @@ private Q_SLOTS:
     void smsNotAuthorised();
     void failingSaveKeepsTheDialog();
     void escapeCloses();
+    void programOpenerReachesTheEditors();
     void pictures();
 
 private:
@@ -300,6 +307,31 @@ void TestTodoEditor::escapeCloses()
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     QCOMPARE(dlg->result(), int(CSetTodoDlg::IDCANCEL));
     QVERIFY(FindTodo(u"취소할 할일"_s).isEmpty());
+}
+
+// The opener the program starts with hands the page's to-do and memorial links to the real editors.
+void TestTodoEditor::programOpenerReachesTheEditors()
+{
+    QTemporaryDir dir;
+    NoAutoStart autoStart;
+    SettingsStore settings(SettingsKey{u"Orvo"_s, u"Calendar"_s, dir.filePath(u"settings.ini"_s)}, autoStart);
+    DefaultWindowOpener opener;
+    EditorWindows editors({m_t->session, settings, opener, {}, {}});
+    opener.SetEditorWindows(&editors);
+    QStringList seen;
+    auto closeNext = [&seen](const char *button) {
+        QTimer::singleShot(50, [&seen, button] {
+            QWidget *modal = QApplication::activeModalWidget();
+            seen.append(modal ? modal->objectName() : QString());
+            if (modal)
+                Click(modal, button);
+        });
+    };
+    closeNext("todoCancel");
+    QVERIFY(!opener.OpenTodoEditor(nullptr, {}, true, FindTodo(u"장보기"_s)));
+    closeNext("memorialCancel");
+    QVERIFY(!opener.OpenAnniversaryEditor(nullptr, u"20261225"_s, {}));
+    QCOMPARE(seen, (QStringList{u"CSetTodoDlg"_s, u"CSetAppointmentDlg2"_s}));
 }
 
 // Pictures of the editor's states for a person to look at; only with ORVO_PICTURE_DIR set.

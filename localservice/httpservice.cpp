@@ -1447,6 +1447,8 @@ void HttpService::Handle(const httplib::Request &req, httplib::Response &res, bo
             return c.Error(fault->value > 0 ? fault->value : kErrorInjected);
         case Fault::Kind::ErrorWithoutType:
             return c.Error(0);
+        case Fault::Kind::Status:
+            return c.Send(qBound(400, fault->value, 599), QByteArrayLiteral("<html>error</html>"), "text/html");
         case Fault::Kind::Delay:
             // In slices, so a stop does not wait for a long delay to run out.
             for (int left = qBound(0, fault->value, 120000); left > 0 && !m_stopping; left -= 10)

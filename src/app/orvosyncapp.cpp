@@ -1,9 +1,11 @@
 #include "app/orvosyncapp.h"
 
 #include "account/savedaccounts.h"
+#include "service/settingsstore.h"
 #include "editors/editorwindows.h"
 #include "mainwindow/defaultwindowopener.h"
 #include "mainwindow/orvosyncdlg.h"
+#include "orvokit/qttimerdriver.h"
 #include "mainwindow/usagestats.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
@@ -13,11 +15,9 @@
 #include "orvokit/platform/powernotify.h"
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/platform/singleinstance.h"
-#include "orvokit/qttimerdriver.h"
 #include "orvokit/webbrowser.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
-#include "service/settingsstore.h"
 #include "update/updatecheck.h"
 
 #include <QCoreApplication>

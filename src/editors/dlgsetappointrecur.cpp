@@ -31,9 +31,12 @@ const QString kProgramCaption = u"Orvoplan"_s;
 const QString kBadEndDate = u"반복종료일의 형식이 잘못되었습니다."_s;
 const QString kWarning = u"경고"_s;
 
-constexpr int kWidth = 360;
+constexpr int kWidth = 380;
 constexpr int kClosedHeight = 170;
-constexpr int kPageTop = 74;
+// Short pages sit beside 상세일정 on the end-date row; the month and year pages below it.
+constexpr int kShortPageLeft = 90;
+constexpr int kShortPageTop = 80;
+constexpr int kLongPageTop = 104;
 
 struct KindButton
 {
@@ -49,7 +52,7 @@ const KindButton kKinds[7] = {
     {RepeatKind::Yearly, CDlgSetAppointRecur::IDC_YEARLY, u"매년", 32},
     {RepeatKind::Weekdays, CDlgSetAppointRecur::IDC_WEEKDAYS, u"평일마다", 50},
     {RepeatKind::Weekends, CDlgSetAppointRecur::IDC_WEEKENDS, u"주말마다", 50},
-    {RepeatKind::Every100Days, CDlgSetAppointRecur::IDC_EVERY100, u"100일마다", 56},
+    {RepeatKind::Every100Days, CDlgSetAppointRecur::IDC_EVERY100, u"100일마다", 60},
 };
 
 // The buttons shown pressed (disabled) for a kind.
@@ -73,6 +76,11 @@ int Growth(RepeatKind kind)
         return 250;
     case RepeatKind::Yearly:
         return 300;
+    case RepeatKind::Weekly:
+    case RepeatKind::Weekdays:
+    case RepeatKind::Weekends:
+        // The week page has a second row for its weekday boxes.
+        return 45;
     default:
         return 20;
     }
@@ -126,7 +134,7 @@ void CDlgSetAppointRecur::Build()
     m_detailLabel = label(IDC_DETAILLABEL, "IDC_DETAILLABEL", u"상세일정"_s, QRect(20, 85, 70, 18));
     m_detailLabel->hide();
 
-    int x = 76;
+    int x = 72;
     for (int i = 0; i < 7; ++i) {
         auto *b = new COrvoButton(QString::fromUtf16(kKinds[i].text), this);
         b->setObjectName(RecurPageName(kKinds[i].id));
@@ -253,11 +261,12 @@ void CDlgSetAppointRecur::CreatePages()
         page->m_rule = m_rule;
         page->m_startDate = m_StartDate;
     }
-    QWidget *pages[4] = {m_day, m_week, m_month, m_year};
-    for (QWidget *page : pages) {
-        page->move(12, kPageTop);
+    m_day->move(kShortPageLeft, kShortPageTop);
+    m_week->move(kShortPageLeft, kShortPageTop);
+    m_month->move(12, kLongPageTop);
+    m_year->move(12, kLongPageTop);
+    for (QWidget *page : std::initializer_list<QWidget *>{m_day, m_week, m_month, m_year})
         page->hide();
-    }
     m_day->FillControls(startKind);
     m_week->FillControls(startKind, false);
     m_month->FillControls(startKind);
@@ -319,12 +328,11 @@ void CDlgSetAppointRecur::Layout()
     if (m_detailOpen) {
         const int growth = Growth(m_rule.kind);
         size.setHeight(size.height() + growth);
-        rowY = 85 + growth;
-        if (growth == 20)
-            rowY = 110;
+        rowY = 90 + growth;
     }
+    // 상세일정 takes the end-date row's place; that row moves under the page.
     m_detailLabel->setVisible(m_detailOpen);
-    m_detailLabel->move(20, 52);
+    m_detailLabel->move(20, 85);
     m_endLabel->move(20, rowY);
     m_endDate->move(100, rowY - 5);
     m_noEnd->move(230, rowY);
@@ -340,8 +348,8 @@ void CDlgSetAppointRecur::Layout()
     const int w = size.width();
     const int h = size.height();
     m_frame->setGeometry(6, 33, w - 13, h - 70);
-    m_save->move(w / 2 - 40 - 20, h - 30);
-    m_cancel->move(w / 2 + 10, h - 30);
+    m_save->move(w / 2 - 71, h - 30);
+    m_cancel->move(w / 2 + 4, h - 30);
     m_detail->move(w - 100, h - 58);
 }
 

@@ -24,6 +24,15 @@ QComboBox QAbstractItemView { background: white; border: 1px solid #C8C8C8;
     selection-background-color: #FB8102; selection-color: white; }
 QCheckBox, QRadioButton { color: #888888; background: transparent; spacing: 3px; }
 QCheckBox:disabled, QRadioButton:disabled { color: #C0C0C0; }
+QCheckBox::indicator, QRadioButton::indicator { width: 9px; height: 9px; border: 1px solid #A8A8A8;
+    background: white; }
+QRadioButton::indicator { border-radius: 5px; }
+QCheckBox::indicator:checked { border: 1px solid #D86A00; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+    stop:0 #FFA040, stop:1 #FB8102); }
+QRadioButton::indicator:checked { border: 1px solid #D86A00; background: qradialgradient(cx:0.5, cy:0.5,
+    radius:0.5, fx:0.5, fy:0.5, stop:0 #FB8102, stop:0.55 #FB8102, stop:0.65 white, stop:1 white); }
+QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #D8D8D8; background: #F4F4F4; }
+QCheckBox::indicator:checked:disabled { background: #E0C0A0; }
 )"_s.arg(dialogClass);
 }
 

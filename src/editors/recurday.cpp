@@ -12,10 +12,10 @@ CRecurDay::CRecurDay(QWidget *parent)
 {
     setObjectName(u"CRecurDay"_s);
     RecurPage::MakeWhite(this);
-    RecurPage::Label(this, u"매"_s, QRect(20, 8, 14, 18));
-    m_intervalBox = RecurPage::IntervalBox(this, IDC_INTERVAL, QRect(38, 8, 36, 18));
-    RecurPage::Label(this, u"일 마다 반복설정"_s, QRect(80, 8, 140, 18));
-    resize(RecurPage::kWidth, 30);
+    RecurPage::Label(this, u"매"_s, QRect(0, 4, 14, 18));
+    m_intervalBox = RecurPage::IntervalBox(this, IDC_INTERVAL, QRect(18, 4, 36, 18));
+    RecurPage::Label(this, u"일 마다 반복설정"_s, QRect(60, 4, 140, 18));
+    resize(210, 26);
 }
 
 void CRecurDay::FillControls(RepeatKind kind)

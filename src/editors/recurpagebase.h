@@ -11,7 +11,7 @@ class QWidget;
 // What the four recurrence pages share: white faces, grey labels, the interval box.
 namespace RecurPage {
 
-inline constexpr int kWidth = 330;
+inline constexpr int kWidth = 346;
 
 void MakeWhite(QWidget *page);
 void Label(QWidget *page, const QString &text, const QRect &rect);

@@ -30,7 +30,7 @@ CRecurPeriodPage::CRecurPeriodPage(RepeatKind pageKind, const Ids &ids, const QS
     const QString weekNames[5] = {u"첫번째주"_s, u"두번째주"_s, u"세번째주"_s, u"네번째주"_s, u"마지막주"_s};
     for (int i = 0; i < 5; ++i)
         m_weeks[std::size_t(i)] =
-            RecurPage::Check(this, ids.weeks + i, weekNames[i], QRect(30 + 60 * i, y, 60, 18));
+            RecurPage::Check(this, ids.weeks + i, weekNames[i], QRect(26 + 63 * i, y, 63, 18));
     y += 20;
     const QString dayNames[7] = {u"월"_s, u"화"_s, u"수"_s, u"목"_s, u"금"_s, u"토"_s, u"일"_s};
     for (int i = 0; i < 7; ++i)

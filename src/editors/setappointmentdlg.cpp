@@ -10,6 +10,7 @@
 #include "notify/phonetooltip.h"
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/drawhelper.h"
+#include "orvokit/widgets/graphicsext.h"
 #include "orvokit/widgets/koreanfonts.h"
 #include "service/servicesession.h"
 #include "service/settingsstore.h"
@@ -59,7 +60,7 @@ const QString kSmsQuestion = u"문자메시지 알림은 웹 페이지에서 인
 const QString kCategoryPage = u"/sharp/category_new"_s;
 const QString kSmsPage = u"/sharp/calendar_setting"_s;
 
-constexpr int kWidth = 384;
+constexpr int kWidth = 392;
 constexpr int kClosedHeight = 274;
 constexpr int kLeft = 74;
 constexpr int kRowStart = 44;
@@ -149,7 +150,7 @@ void CSetAppointmentDlg::BuildControls()
         name(box, id, objectName);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignCenter);
-        box->setGeometry(188, y, 34, 20);
+        box->setGeometry(188, y, 32, 20);
         box->setFocusPolicy(Qt::StrongFocus);
         box->installEventFilter(this);
         return box;
@@ -162,7 +163,7 @@ void CSetAppointmentDlg::BuildControls()
         box->setMaxVisibleItems(12);
         for (int i = 0; i < EditorTimes::kListCount; ++i)
             box->addItem(EditorTimes::ListText(i));
-        box->setGeometry(226, y, 84, 20);
+        box->setGeometry(224, y, 80, 20);
         box->view()->installEventFilter(this);
         return box;
     };
@@ -185,7 +186,7 @@ void CSetAppointmentDlg::BuildControls()
 
     m_allDay = new QCheckBox(u"하루종일"_s, this);
     name(m_allDay, IDC_ALLDAY, "IDC_ALLDAY");
-    m_allDay->setGeometry(316, kRowStart, 66, 20);
+    m_allDay->setGeometry(310, kRowStart, 76, 20);
 
     m_title = new QLineEdit(this);
     name(m_title, IDC_TITLE, "IDC_TITLE");
@@ -235,11 +236,17 @@ void CSetAppointmentDlg::BuildControls()
     m_repeatOn =
         button(IDC_REPEATON, "IDC_REPEATON", u"반복"_s, QRect(kLeft + 132, kRowButtons, 40, 19), true);
     m_repeatOn->setCheckable(true);
+    // Skinned buttons have no checked face of their own: a checked toggle shows pressed.
+    connect(m_repeatOn, &QAbstractButton::toggled, m_repeatOn,
+            [this](bool on) { m_repeatOn->SetPreviewState(on ? 3 : 0); });
+    connect(m_descToggle, &QAbstractButton::toggled, m_descToggle,
+            [this](bool closed) { m_descToggle->SetPreviewState(closed ? 0 : 3); });
     m_switch =
         button(IDC_SWITCH, "IDC_SWITCH", u"기념일 입력"_s, QRect(kWidth - 96, kRowButtons, 76, 19), true);
     m_decoration = new QLabel(this);
     name(m_decoration, IDC_DECORATION, "IDC_DECORATION");
-    m_decoration->setPixmap(QPixmap::fromImage(CDrawHelper::LoadBitmapById(170, QSize(14, 13))));
+    m_decoration->setPixmap(
+        QPixmap::fromImage(CGraphicsExt::KeyedImage(CDrawHelper::LoadBitmapById(170, QSize(14, 13)))));
     m_decoration->setGeometry(kWidth - 114, kRowButtons + 3, 14, 13);
 
     m_linkOpen = button(IDC_LINKOPEN, "IDC_LINKOPEN", u"링크 추가"_s, QRect(kLeft, kRowLink, 62, 19), true);

@@ -35,6 +35,7 @@ public:
         Error,            // <ERROR TYPE="..." URL="..."/> with the given error type
         ErrorWithoutType, // <ERROR/> without TYPE
         Delay,            // the normal reply, after the given delay
+        Status,           // an HTTP error status (the given value, 400..599) with an HTML body
     };
 
     // One request the service received, exactly as it arrived.

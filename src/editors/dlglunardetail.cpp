@@ -2,6 +2,7 @@
 
 #include "calendar/lunarcalendar.h"
 #include "editors/datetexts.h"
+#include "editors/editorstyle.h"
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/koreanfonts.h"
 #include "service/windowopener.h"
@@ -34,7 +35,7 @@ CDlgLunarDetail::CDlgLunarDetail(Converter convert, WindowOpener *messages, QWid
     setObjectName(u"CDlgLunarDetail"_s);
     resize(kWidth, kHeight);
     InitHelper(0, kTitle, 1);
-    setStyleSheet(u"CDlgLunarDetail { background: white; } QRadioButton, QCheckBox { color: #888888; }"_s);
+    setStyleSheet(EditorStyle::SheetFor(u"CDlgLunarDetail"_s));
 
     auto *panel = new COrvoStatic(this);
     panel->setObjectName(u"lunarDetailBackground"_s);

@@ -92,8 +92,7 @@ void CSetAppointmentDlg2::BuildControls()
 {
     resize(kWidth, kBaseHeight);
     InitHelper(0, kTitle, 1);
-    // The boxes sit on white: a transparent face would take the frame of their indicator with it.
-    setStyleSheet(EditorStyle::SheetFor(u"CSetAppointmentDlg2"_s) + u"QCheckBox { background: white; }"_s);
+    setStyleSheet(EditorStyle::SheetFor(u"CSetAppointmentDlg2"_s));
     const QFont font = KoreanFonts::Make(KoreanFonts::Dotum(), 12);
     setFont(font);
 

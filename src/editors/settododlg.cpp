@@ -63,8 +63,7 @@ void CSetTodoDlg::SetInput(const QString &id, bool sub, const QString &parentId)
 void CSetTodoDlg::BuildControls()
 {
     resize(kWidth, kHeight);
-    // The boxes sit on white: a transparent face would take the frame of their indicator with it.
-    setStyleSheet(EditorStyle::SheetFor(u"CSetTodoDlg"_s) + u"QCheckBox { background: white; }"_s);
+    setStyleSheet(EditorStyle::SheetFor(u"CSetTodoDlg"_s));
     setFont(KoreanFonts::Make(KoreanFonts::Dotum(), 12));
 
     m_background = new COrvoStatic(this);

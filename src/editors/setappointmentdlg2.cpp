@@ -32,6 +32,7 @@ const QString CSetAppointmentDlg2::kBadDate = u"날짜의 형식이 잘못되었
 const QString CSetAppointmentDlg2::kSmsQuestion =
     u"문자메시지 알림은 웹 페이지에서 인증을 받아야 사용 가능합니다.\r\n1회 인증 이후에는 알림을 무료로 제공받을 수 있으며.\r\n인증을 받은 후 Orvoplan를 ‘새로고침’하거나 다시 로그인 해야 합니다.\r\n\r\n확인 버튼을 누르면 인증페이지로 이동합니다. \r\n"_s;
 const QString CSetAppointmentDlg2::kSmsCaption = u"휴대폰 문자메시지 알림"_s;
+const QString CSetAppointmentDlg2::kReadFailed = u"기념일을 불러오지 못했습니다. 잠시 후 다시 열어 주세요."_s;
 const QString CSetAppointmentDlg2::kSaveFailed =
     u"기념일을 저장하지 못했습니다. 잠시 후 다시 시도해 주세요."_s;
 
@@ -350,6 +351,14 @@ void CSetAppointmentDlg2::Init()
     if (!m_initialTitle.isEmpty())
         m_values.title = m_initialTitle;
     ShowValues();
+    if (m_readError != 0) {
+        // What the editor shows is not the memorial: writing it back would replace the memorial with
+        // the editor's defaults.
+        for (QWidget *w : {static_cast<QWidget *>(m_save), static_cast<QWidget *>(m_complete),
+                           static_cast<QWidget *>(m_uncomplete)})
+            w->setEnabled(false);
+        m_messages.Message(this, kNotice, kReadFailed, 0);
+    }
 }
 
 void CSetAppointmentDlg2::ShowValues()

@@ -97,6 +97,7 @@ public:
     static const QString kSmsQuestion;
     static const QString kSmsCaption;
     static const QString kSaveFailed;
+    static const QString kReadFailed;
 
 protected:
     bool OnCommand(int id) override;

@@ -157,8 +157,12 @@ void CSetTodoDlg::Init()
     if (m_record.isSub)
         m_requests.LoadParentTodo(m_record);
     if (existing) {
-        m_requests.LoadTodo(m_record);
+        const bool read = m_requests.LoadTodo(m_record);
         ShowRecord();
+        // The defaults shown after a failed read are not the to-do: saving or completing them would write
+        // them over it. Deleting and cancelling stay.
+        m_save->setEnabled(read);
+        m_done->setEnabled(read);
     } else {
         m_delete->hide();
         m_delete->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "editors/setappointmentdlg2.h"
 #include "orvokit/httpclient.h"
 #include "service/calendarrequests.h"
+#include "service/servicesession.h"
 #include "service/settingsstore.h"
 
 #include "editors/recordingmessages.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void switchThroughTheOpenerBothWays();
     void failingSaveKeepsTheDialog();
     void badDateIsNotSent();
+    void failedReadWritesNothing();
     void pictures();
 
 private:
@@ -493,6 +495,18 @@ void TestAnniversaryEditor::badDateIsNotSent()
     QCOMPARE(m_messages.messages, QStringList{u"경고|"_s + CSetAppointmentDlg2::kBadDate + u"|0"_s});
     QVERIFY(MemorialBody(u"/memorials"_s).isEmpty());
     QVERIFY(dlg->isVisible());
+}
+
+void TestAnniversaryEditor::failedReadWritesNothing()
+{
+    const QString id = FindMemorial(u"결혼기념일"_s);
+    QVERIFY(m_service.FailNext(MemorialRequests::MemorialPath(m_calendarId, id),
+                               LocalServiceProcess::Fault::MalformedXml));
+    auto dlg = Editor(id);
+    QCOMPARE(dlg->LastReadError(), int(ServiceSession::kErrorXml));
+    QCOMPARE(m_messages.messages, QStringList{u"알림|"_s + CSetAppointmentDlg2::kReadFailed + u"|0"_s});
+    QVERIFY(!Child<QWidget>(dlg.get(), "memorialSave")->isEnabled());
+    QVERIFY(!Child<QWidget>(dlg.get(), "memorialComplete")->isEnabled());
 }
 
 // Pictures of the editor's states for a person to look at; only with ORVO_PICTURE_DIR set.

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void alarmNeedsADueDate();
     void smsNotAuthorised();
     void failingSaveKeepsTheDialog();
+    void failedReadWritesNothing();
     void escapeCloses();
     void programOpenerReachesTheEditors();
     void pictures();
@@ -297,6 +298,18 @@ void TestTodoEditor::failingSaveKeepsTheDialog()
     QCOMPARE(dlg->result(), 0);
     QVERIFY(dlg->isVisible());
     QCOMPARE(Child<QLineEdit>(dlg.get(), "todoTitle")->text(), u"보내지 못한 할일"_s);
+}
+
+void TestTodoEditor::failedReadWritesNothing()
+{
+    const QString id = FindTodo(u"장보기"_s);
+    QVERIFY(m_service.FailNext(u"/todos/"_s + id + u".xml"_s, LocalServiceProcess::Fault::MalformedXml));
+    auto dlg = Editor(id);
+    QVERIFY(m_messages.messages.isEmpty());
+    QCOMPARE(Child<QLineEdit>(dlg.get(), "todoTitle")->text(), QString());
+    QVERIFY(!Child<QWidget>(dlg.get(), "todoSave")->isEnabled());
+    QVERIFY(!Child<QWidget>(dlg.get(), "todoDone")->isEnabled());
+    QVERIFY(Reply(id).contains(u"<title>장보기</title>"_s));
 }
 
 void TestTodoEditor::escapeCloses()

@@ -236,8 +236,16 @@ void TestAnniversaryEditor::lunarLeapMemorialReadsBack()
     dlg->show();
     QTimer::singleShot(0, dlg.get(), [&] { Click(dlg.get(), "memorialSave"); });
     QCOMPARE(dlg->exec(), int(CSetAppointmentDlg2::IDOK));
-    QVERIFY(MemorialBody(u"/memorials.xml"_s)
-                .contains(u"meta[date_format]=lunar&meta[lunar_str]=2025-06-12L9"_s));
+    const QString body = MemorialBody(u"/memorials.xml"_s);
+    QVERIFY(body.contains(u"meta[date_format]=lunar&meta[lunar_str]=2025-06-12L9"_s));
+    // No box ticked: the user's default alarm from the preferences.
+    bool useEventUrl = false;
+    PreferenceAlarm defaults;
+    QVERIFY(CalendarRequests(m_t->session).LoadPreference(useEventUrl, defaults));
+    QVERIFY2(body.contains(u"&meta[default_alarm]=true&alarm[delta_sec]="_s +
+                           QString::number(defaults.deltaSec) + u"&alarm[program]=0&alarm[sms]=0"_s +
+                           AlarmChannel::CarriedKeys(defaults.alarmType)),
+             qPrintable(body));
 
     const QString id = FindMemorial(u"윤달 제사"_s);
     QVERIFY(!id.isEmpty());

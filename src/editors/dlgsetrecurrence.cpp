@@ -7,6 +7,7 @@
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
@@ -164,5 +165,20 @@ bool CDlgSetRecurrence::OnCommand(int id)
         return true;
     default:
         return COrvoDlg::OnCommand(id);
+    }
+}
+
+void CDlgSetRecurrence::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnCommand(IDOK);
+        return;
+    case Qt::Key_Escape:
+        OnCommand(IDCANCEL);
+        return;
+    default:
+        COrvoDlg::keyPressEvent(event);
     }
 }

@@ -48,6 +48,8 @@ public:
 
 protected:
     bool OnCommand(int id) override;
+    // OK is the default button: Enter confirms, Escape cancels.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_built = false;

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void switchToAnniversary_data();
     void switchToAnniversary();
     void keys();
+    void dateAndTimeRules();
+    void hiddenCalendarAndLinkRow();
     void hintPictureGivesTheFocusBack();
     // Not a check: with ORVO_PICTURES_DIR set, writes a PNG of each state of the editor and its dialogs.
     void pictures();
@@ -215,7 +217,7 @@ LocalServiceProcess::Request TestSetAppointmentDlg::LastSent(const QString &path
 void TestSetAppointmentDlg::newEventOpensWithDefaults()
 {
     auto dlg = Make(u"20261220"_s);
-    QCOMPARE(dlg->windowTitle().isEmpty() ? CSetAppointmentDlg::kNewTitle : dlg->windowTitle(),
+    QCOMPARE(dlg->GetDlgItem(COrvoDlg::IDC_TITLE)->property("text").toString(),
              CSetAppointmentDlg::kNewTitle);
     QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_STARTDATE")->text(), u"2026년 12월 20일"_s);
     QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_ENDDATE")->text(), u"2026년 12월 20일"_s);
@@ -343,6 +345,8 @@ void TestSetAppointmentDlg::editOccurrenceWithScope()
     QVERIFY(!meeting.isEmpty());
     auto dlg = Make({}, QString::number(meeting.value(u"id"_s).toInteger()),
                     meeting.value(u"start"_s).toString(), meeting.value(u"end"_s).toString());
+    QCOMPARE(dlg->GetDlgItem(COrvoDlg::IDC_TITLE)->property("text").toString(),
+             CSetAppointmentDlg::kEditTitle);
     QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_TITLE")->text(), u"주간 팀 회의"_s);
     QVERIFY(Child<QAbstractButton>(dlg.get(), "IDC_REPEATON")->isChecked());
     Child<QLineEdit>(dlg.get(), "IDC_TITLE")->setText(u"팀 회의 변경"_s);
@@ -681,6 +685,69 @@ void TestSetAppointmentDlg::keys()
     QTest::keyClick(title, Qt::Key_Return);
     QCOMPARE(dlg->result(), 1);
     QCOMPARE(LastSent(u"/calendars/"_s, "POST").Form().queryItemValue(u"event[description]"_s), u"a%0Ab"_s);
+}
+
+void TestSetAppointmentDlg::dateAndTimeRules()
+{
+    auto dlg = Make(u"20261216"_s);
+    auto *start = Child<CMyEdit>(dlg.get(), "IDC_STARTDATE");
+    auto *end = Child<CMyEdit>(dlg.get(), "IDC_ENDDATE");
+    // A later start carries the end along; an earlier end carries the start.
+    start->WriteText(u"2026년 12월 20일"_s);
+    QCOMPARE(end->text(), u"2026년 12월 20일"_s);
+    end->WriteText(u"2026년 12월 18일"_s);
+    QCOMPARE(start->text(), u"2026년 12월 18일"_s);
+    // A date that does not read is warned about and left as typed.
+    start->WriteText(u"2026년 13월 01일"_s);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, u"날짜의 형식이 잘못되었습니다."_s);
+    QCOMPARE(start->text(), u"2026년 13월 01일"_s);
+    start->WriteText(u"2026년 12월 18일"_s);
+    // 11:00 pm as the start: the end moves a day past the end date, to 12:00 in the morning.
+    Child<QCheckBox>(dlg.get(), "IDC_ALLDAY")->click();
+    auto *half = Child<QLineEdit>(dlg.get(), "IDC_STARTHALF");
+    half->setText(u"오후"_s);
+    auto *startTime = Child<QComboBox>(dlg.get(), "IDC_STARTTIME");
+    startTime->setCurrentIndex(23);
+    emit startTime->activated(23);
+    QCOMPARE(startTime->currentText(), u"11시 00분"_s);
+    QCOMPARE(Child<QComboBox>(dlg.get(), "IDC_ENDTIME")->currentText(), u"12시 00분"_s);
+    QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_ENDHALF")->text(), u"오전"_s);
+    QCOMPARE(end->text(), u"2026년 12월 19일"_s);
+    dlg->Save();
+    QCOMPARE(dlg->result(), 1);
+    const QUrlQuery form = LastSent(u"/calendars/"_s, "POST").Form();
+    QCOMPARE(form.queryItemValue(u"event[start_at]"_s), u"20261218T23:00:00"_s);
+    QCOMPARE(form.queryItemValue(u"event[end_at]"_s), u"20261219T00:00:00"_s);
+}
+
+void TestSetAppointmentDlg::hiddenCalendarAndLinkRow()
+{
+    auto dlg = Make(u"20261216"_s);
+    auto *category = Child<QComboBox>(dlg.get(), "IDC_CATEGORY");
+    const int hidden = category->findText(u" 숨긴 캘린더"_s);
+    QVERIFY(hidden >= 0);
+    category->setCurrentIndex(hidden);
+    emit category->activated(hidden);
+    Child<QLineEdit>(dlg.get(), "IDC_TITLE")->setText(u"숨은 일정"_s);
+    // The row opens on "http://" alone, which saves as no link.
+    dlg->CloseLinkRow();
+    QVERIFY(!dlg->IsLinkRowOpen());
+    Child<QAbstractButton>(dlg.get(), "IDC_LINKOPEN")->click();
+    QVERIFY(dlg->IsLinkRowOpen());
+    QCOMPARE(Child<QLineEdit>(dlg.get(), "IDC_LINKEDIT")->text(), u"http://"_s);
+    m_answers << false;
+    dlg->Save();
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY(m_shown.first().text.startsWith(u"이 카테고리는 웹캘린더에서 숨김상태로"_s));
+    QCOMPARE(dlg->result(), 0); // not confirmed: nothing sent
+    QVERIFY(LastSent(u"/calendars/"_s, "POST").path.isEmpty());
+    dlg->Save();
+    QCOMPARE(dlg->result(), 1);
+    const QUrlQuery form = LastSent(u"/calendars/"_s, "POST").Form();
+    QVERIFY(!form.hasQueryItem(u"event[url]"_s));
+    QCOMPARE(form.queryItemValue(u"event[calendar_id]"_s),
+             QString::number(dlg->Calendars().items.at(hidden).ItemData()));
 }
 
 void TestSetAppointmentDlg::hintPictureGivesTheFocusBack()

@@ -517,12 +517,12 @@ void TestAnniversaryEditor::failedReadWritesNothing()
     QVERIFY(!Child<QWidget>(dlg.get(), "memorialComplete")->isEnabled());
 }
 
-// Pictures of the editor's states for a person to look at; only with ORVO_PICTURE_DIR set.
+// Pictures of the editor's states for a person to look at; only with ORVO_PICTURES_DIR set.
 void TestAnniversaryEditor::pictures()
 {
-    const QString dir = qEnvironmentVariable("ORVO_PICTURE_DIR");
+    const QString dir = qEnvironmentVariable("ORVO_PICTURES_DIR");
     if (dir.isEmpty())
-        QSKIP("ORVO_PICTURE_DIR not set");
+        QSKIP("ORVO_PICTURES_DIR not set");
     auto save = [&](QWidget *w, const QString &name) {
         QCoreApplication::processEvents();
         QVERIFY(w->grab().save(dir + u'/' + name + u".png"_s));

@@ -524,11 +524,6 @@ void CSetAppointmentDlg2::OnOpenLink()
         m_session.NavigateLoggedIn(address.toString());
 }
 
-void CSetAppointmentDlg2::OnEditRule()
-{
-    EditRule();
-}
-
 QDate CSetAppointmentDlg2::ShownSolarDate() const
 {
     const auto parts = DateTexts::ReadDate(m_solarDate->text());
@@ -672,7 +667,7 @@ bool CSetAppointmentDlg2::OnCommand(int id)
         ShowLinkEdit(false);
         return true;
     case IDC_REPEAT_EDIT:
-        OnEditRule();
+        EditRule();
         return true;
     case IDC_TO_EVENT:
         OnSwitchToEvent();

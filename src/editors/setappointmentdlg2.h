@@ -114,7 +114,6 @@ private:
     void OnToggleDescription();
     void ShowLinkEdit(bool edit);
     void OnOpenLink();
-    void OnEditRule();
     void EditRule();
     void OnSave(bool fromCompletion);
     void OnDelete();

@@ -309,9 +309,9 @@ void CSetTodoDlg::OnSave()
         }
     }
     if (r.isSub) {
-        bool parentOk = false;
-        const int parentImportance = r.parentImportance.toInt(&parentOk);
-        if (parentOk && parentImportance < r.importance) {
+        // The parent's importance as a number: a parent that could not be read counts as 0 (and as having
+        // no due date below), so nothing is written against values that were never seen.
+        if (r.parentImportance.toInt() < r.importance) {
             Message(kProgramCaption, kImportanceConflict);
             return;
         }

@@ -23,12 +23,12 @@ bool AppWindowOpener::OpenEventEditor(QWidget *owner, const QString &date, const
 
 bool AppWindowOpener::OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id)
 {
-    return m_notReady.OpenAnniversaryEditor(owner, date, id);
+    return m_editors.OpenAnniversaryEditor(owner, date, id);
 }
 
 bool AppWindowOpener::OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId)
 {
-    return m_notReady.OpenTodoEditor(owner, id, sub, parentId);
+    return m_editors.OpenTodoEditor(owner, id, sub, parentId);
 }
 
 bool AppWindowOpener::HasItemToolTip() const

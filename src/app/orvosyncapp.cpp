@@ -6,6 +6,8 @@
 #include "mainwindow/orvosyncdlg.h"
 #include "orvokit/qttimerdriver.h"
 #include "mainwindow/usagestats.h"
+#include "notify/notifywindows.h"
+#include "orvokit/soundplayer.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
@@ -86,6 +88,12 @@ bool COrvoSyncApp::InitInstance()
     std::unique_ptr<CPowerNotify> power = CreatePowerNotify();
     const QString programDir = m_options.programDir;
 
+    std::unique_ptr<SoundPlayer> sound = CreateSystemSoundPlayer();
+    NotifyWindowsDeps notifyDeps{settings, *sound, {}, {}, {}, {}, nullptr, programDir};
+    notifyDeps.openLink = [&session](const QString &address) { session.NavigateLoggedIn(address); };
+    NotifyWindows notify(notifyDeps);
+    opener.SetNotifyWindows(&notify);
+
     MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, opener,
                         usage,    *connection, *fullScreen, *screenSaver, *power,  {},        {},
                         {},       {},          {},          {},           nullptr, true,      programDir};
@@ -103,6 +111,7 @@ bool COrvoSyncApp::InitInstance()
     QObject::connect(instance, &SingleInstance::terminateRequested, &window, &COrvoSyncDlg::OnTerminate);
     window.RunModal();
     m_mainWindow = nullptr;
+    opener.SetNotifyWindows(nullptr);
     return false;
 }
 

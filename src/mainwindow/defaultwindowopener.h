@@ -2,6 +2,8 @@
 
 #include "service/windowopener.h"
 
+class NotifyWindows;
+
 // The opener the program starts with: the message dialog and the about box are real; windows that are not
 // part of this build answer with a notice that they are not available yet, so every menu item, key and page
 // link still gets an answer.
@@ -13,10 +15,13 @@ public:
     bool OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id) override;
     bool OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId) override;
 
-    bool HasItemToolTip() const override { return false; }
-    void OpenItemToolTip(QWidget *, const QString &, QPoint) override {}
-    void CloseItemToolTip() override {}
-    void OpenItemToolTip2(QWidget *, const QString &, QPoint) override {}
+    // The notification windows, once the program has made them (not owned); null keeps the stand-ins.
+    void SetNotifyWindows(NotifyWindows *notify) { m_notify = notify; }
+
+    bool HasItemToolTip() const override;
+    void OpenItemToolTip(QWidget *owner, const QString &text, QPoint at) override;
+    void CloseItemToolTip() override;
+    void OpenItemToolTip2(QWidget *owner, const QString &address, QPoint at) override;
 
     bool ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm) override;
     bool ShowAlarmAlert(const AlarmShowing &alarm) override;
@@ -34,4 +39,6 @@ public:
 
 private:
     void NotAvailable(QWidget *owner);
+
+    NotifyWindows *m_notify = nullptr;
 };

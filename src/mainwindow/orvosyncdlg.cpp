@@ -1599,6 +1599,7 @@ void COrvoSyncDlg::FireList(AlarmList &list, bool checkItem, const QDateTime &no
                                           : CalendarUrl(u"/#todo_view"_s);
         showing.snoozeList = &m_snoozed;
         showing.entry = &*it;
+        showing.fromSnooze = &list == &m_snoozed;
         // Mark first: the pop-up may snooze the entry into the snooze list before this pass goes on.
         it->fired = true;
         if (!m_locked && m_deps.settings.ReadNumber(SettingIndex::AlarmMode) != 0) {

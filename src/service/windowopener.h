@@ -24,6 +24,7 @@ struct AlarmShowing
     QString openAddress;             // CalendarHost "/#event_edit:<id>" or "/#todo_view"
     AlarmList *snoozeList = nullptr; // the pop-up appends snoozed alarms here
     dataAlarm *entry = nullptr;      // the list entry itself
+    bool fromSnooze = false;         // the entry is one of the snooze list's
 };
 
 // The four texts of a mail notice and the mail-list address a mail alert opens.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ScreenGeometry;
+class SettingsStore;
+class SoundPlayer;
+class TimerDriver;
+
+// What the notification windows need from the program. The program builds one for `NotifyWindows`;
+// tests hand in recording stand-ins and timers they fire themselves.
+struct NotifyWindowsDeps
+{
+    SettingsStore &settings;
+    SoundPlayer &sound;
+    // Opens an address in the user's browser, signed in when the user is.
+    std::function<void(const QString &address)> openLink;
+    // A window's own timers (one driver per window); Qt timers when null.
+    std::function<std::unique_ptr<TimerDriver>()> makeTimers;
+    // Local time now; the system clock when null.
+    std::function<QDateTime()> now;
+    // The pointer's position on the screen; the system's when null.
+    std::function<QPoint()> cursorPos;
+    // Monitors and work areas; the system's when null (not owned).
+    const ScreenGeometry *screens = nullptr;
+    // The program folder, where the built-in sounds lie in "alarm".
+    QString programDir;
+};

@@ -1,0 +1,115 @@
+#include "notify/notifywindows.h"
+
+#include "notify/alarmdlg.h"
+#include "notify/alertwnd.h"
+
+#include <QUrl>
+
+namespace {
+
+// "http://host[:port]" of an address, the mail host's root the mail alerts build their links on.
+QString RootOf(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString();
+}
+
+dataAlarm RecordOf(const AlarmShowing &alarm)
+{
+    dataAlarm record;
+    record.id = alarm.id;
+    record.title = alarm.title;
+    record.caption = alarm.caption;
+    record.alarmAt = alarm.alarmTime;
+    record.isEvent = alarm.isEvent;
+    record.fired = alarm.fired;
+    return record;
+}
+
+} // namespace
+
+NotifyWindows::NotifyWindows(NotifyWindowsDeps deps)
+    : m_deps(std::move(deps))
+{
+}
+
+NotifyWindows::~NotifyWindows()
+{
+    CloseAll();
+}
+
+void NotifyWindows::Track(QWidget *window)
+{
+    m_windows.removeAll(QPointer<QWidget>());
+    m_windows.append(window);
+}
+
+void NotifyWindows::CloseAll()
+{
+    const QList<QPointer<QWidget>> windows = m_windows;
+    m_windows.clear();
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
+}
+
+bool NotifyWindows::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
+{
+    auto *popup = new CAlarmDlg(m_deps, owner);
+    popup->m_record = RecordOf(alarm);
+    popup->m_link = alarm.openAddress;
+    popup->m_secondLine = alarm.caption;
+    popup->m_snoozeList = alarm.snoozeList;
+    popup->m_snoozeNode = alarm.entry;
+    popup->m_fromSnooze = alarm.fromSnooze ? 1 : 0;
+    Track(popup);
+    return popup->Create();
+}
+
+bool NotifyWindows::ShowAlarmAlert(const AlarmShowing &alarm)
+{
+    auto *alert = new CAlertWnd(0, m_deps);
+    alert->m_mode = CAlertWnd::Alarm;
+    alert->SetContent(alarm.title, alarm.openAddress, QString());
+    alert->m_secondLine = alarm.caption;
+    alert->m_record = RecordOf(alarm);
+    alert->m_snoozeList = alarm.snoozeList;
+    alert->m_snoozeNode = alarm.entry;
+    alert->m_fromSnooze = alarm.fromSnooze;
+    Track(alert);
+    return alert->Create();
+}
+
+bool NotifyWindows::ShowMailAlert(const MailNotice &notice)
+{
+    auto *alert = new CAlertWnd(1, m_deps);
+    alert->m_mode = CAlertWnd::Mail;
+    alert->SetContent(notice.texts[0], notice.openAddress, notice.texts[1]);
+    alert->m_messageId = notice.texts[3];
+    alert->m_mailRoot = RootOf(notice.openAddress);
+    Track(alert);
+    return alert->Create();
+}
+
+bool NotifyWindows::ShowMailCountAlert(const QString &count, const QString &openAddress)
+{
+    auto *alert = new CAlertWnd(2, m_deps);
+    alert->m_mode = CAlertWnd::MailCount;
+    alert->SetContent(QString(), openAddress, count);
+    alert->m_mailRoot = RootOf(openAddress);
+    Track(alert);
+    return alert->Create();
+}
+
+bool NotifyWindows::HasItemToolTip() const
+{
+    return !m_toolTip.isNull();
+}
+
+void NotifyWindows::OpenItemToolTip(QWidget *, const QString &, QPoint) {}
+
+void NotifyWindows::CloseItemToolTip() {}
+
+void NotifyWindows::OpenItemToolTip2(QWidget *, const QString &, QPoint) {}

@@ -2,6 +2,7 @@
 
 #include "notify/alarmdlg.h"
 #include "notify/alertwnd.h"
+#include "notify/caltooltip.h"
 
 #include <QUrl>
 
@@ -108,8 +109,21 @@ bool NotifyWindows::HasItemToolTip() const
     return !m_toolTip.isNull();
 }
 
-void NotifyWindows::OpenItemToolTip(QWidget *, const QString &, QPoint) {}
+void NotifyWindows::OpenItemToolTip(QWidget *owner, const QString &text, QPoint at)
+{
+    CloseItemToolTip();
+    auto *tip = new CCalToolTip(m_deps);
+    tip->m_strText = text;
+    m_toolTip = tip;
+    Track(tip);
+    tip->Open(owner, at.x(), at.y());
+}
 
-void NotifyWindows::CloseItemToolTip() {}
+void NotifyWindows::CloseItemToolTip()
+{
+    if (m_toolTip)
+        m_toolTip->close();
+    m_toolTip = nullptr;
+}
 
 void NotifyWindows::OpenItemToolTip2(QWidget *, const QString &, QPoint) {}

@@ -1,9 +1,11 @@
 #include "mainwindow/faketimerdriver.h"
 #include "notify/alarmdlg.h"
 #include "notify/alertwnd.h"
+#include "notify/caltooltip.h"
 #include "notify/notifywindows.h"
 #include "orvokit/widgets/screengeometry.h"
 #include "service/settingsstore.h"
+#include "skin/orvostatic.h"
 #include "support/desktopstubs.h"
 #include "support/recordingsoundplayer.h"
 
@@ -136,12 +138,16 @@ private Q_SLOTS:
     void alarmAlertDetailsOpensOnePopup();
     void mailAlerts_data();
     void mailAlerts();
+
+    void toolTipShowsThePageRecords_data();
+    void toolTipShowsThePageRecords();
+    void toolTipClosesAfterThePointerLeft();
 };
 
 void TestNotifyWindows::cleanup()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<CAlarmDlg *>(w) || qobject_cast<CAlertWnd *>(w))
+        if (qobject_cast<CAlarmDlg *>(w) || qobject_cast<CAlertWnd *>(w) || qobject_cast<CCalToolTip *>(w))
             delete w;
     QCOMPARE(CAlertWnd::OpenCount(), 0);
 }
@@ -436,6 +442,80 @@ void TestNotifyWindows::mailAlerts()
     Click(alert, "IDC_CLOSE");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(CAlertWnd::OpenCount(), 0);
+}
+
+void TestNotifyWindows::toolTipShowsThePageRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QList<QColor>>("colours");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("two rows") << u"7|E|rgb(255, 0, 0)|10:00|5|Hello||8|M|#00FF00|ignored|6|결혼|기념일||"_s
+                              << QPoint(100, 50) << QStringList{u"10:00"_s, u"기념일"_s}
+                              << QStringList{u"Hello"_s, u"결혼|기념일"_s}
+                              << QList<QColor>{QColor(255, 0, 0), QColor(0, 255, 0)}
+                              << QRect(100, 50, 225, 59) << 0;
+    QString twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve += u"%1|E|0000FF|%1시|2|t%2||"_s.arg(i).arg(i % 10);
+    QTest::newRow("twelve records show ten, near the right edge")
+        << twelve << QPoint(900, 50) << QStringList() << QStringList() << QList<QColor>()
+        << QRect(665, 50, 225, 219) << 1;
+}
+
+void TestNotifyWindows::toolTipShowsThePageRecords()
+{
+    QFETCH(QString, text);
+    QFETCH(QPoint, at);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<QColor>, colours);
+    QFETCH(QRect, geometry);
+    QFETCH(int, orientation);
+    Rig rig;
+    QVERIFY(!rig.notify->HasItemToolTip());
+    rig.notify->OpenItemToolTip(nullptr, text, at);
+    QVERIFY(rig.notify->HasItemToolTip());
+    CCalToolTip *tip = Windows<CCalToolTip>().value(0);
+    QVERIFY(tip);
+    QCOMPARE(tip->geometry(), geometry);
+    QCOMPARE(tip->Orientation(), orientation);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *label = tip->findChild<COrvoStatic *>(u"label%1"_s.arg(i));
+        auto *title = tip->findChild<COrvoStatic *>(u"title%1"_s.arg(i));
+        QCOMPARE(label->text(), labels[i]);
+        QCOMPARE(label->TextColor(), colours[i]);
+        QCOMPARE(title->text(), titles[i]);
+        QCOMPARE(title->TextColor(), QColor(136, 136, 136));
+    }
+    QVERIFY(!tip->findChild<COrvoStatic *>(u"label10"_s));
+    Grab(tip, u"caltooltip-"_s + QString::fromLatin1(QTest::currentDataTag()).left(9).replace(u' ', u'-'));
+
+    rig.notify->CloseItemToolTip();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!rig.notify->HasItemToolTip());
+    QCOMPARE(Windows<CCalToolTip>().size(), 0);
+}
+
+void TestNotifyWindows::toolTipClosesAfterThePointerLeft()
+{
+    Rig rig;
+    rig.notify->OpenItemToolTip(nullptr, u"1|E|#000000|a|1|b||"_s, QPoint(10, 10));
+    CCalToolTip *tip = Windows<CCalToolTip>().value(0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tip, &leave);
+    auto &timers = static_cast<FakeTimerDriver &>(tip->Timers());
+    QCOMPARE(timers.Period(CCalToolTip::kLeaveTimer), 1000);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(15, 15));
+    QCoreApplication::sendEvent(tip, &enter);
+    QVERIFY(!timers.IsActive(CCalToolTip::kLeaveTimer));
+    QCoreApplication::sendEvent(tip, &leave);
+    timers.Fire(CCalToolTip::kLeaveTimer);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!rig.notify->HasItemToolTip());
 }
 
 QTEST_MAIN(TestNotifyWindows)

@@ -90,6 +90,7 @@ bool COrvoSyncApp::InitInstance()
 
     std::unique_ptr<SoundPlayer> sound = CreateSystemSoundPlayer();
     NotifyWindowsDeps notifyDeps{settings, *sound, {}, {}, {}, {}, nullptr, programDir};
+    notifyDeps.calendarRoot = hosts.Root(HostRole::CalendarHost);
     notifyDeps.openLink = [&session](const QString &address) { session.NavigateLoggedIn(address); };
     NotifyWindows notify(notifyDeps);
     opener.SetNotifyWindows(&notify);

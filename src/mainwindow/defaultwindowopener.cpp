@@ -91,6 +91,12 @@ bool DefaultWindowOpener::ShowMailCountAlert(const QString &count, const QString
     return !m_notify || m_notify->ShowMailCountAlert(count, openAddress);
 }
 
+void DefaultWindowOpener::ShowMissedAlarms(const QList<dataAlarm> &alarms)
+{
+    if (m_notify)
+        m_notify->ShowMissedAlarms(alarms);
+}
+
 bool DefaultWindowOpener::OpenOptions(QWidget *owner, int)
 {
     NotAvailable(owner);

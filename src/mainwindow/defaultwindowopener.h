@@ -27,6 +27,7 @@ public:
     bool ShowAlarmAlert(const AlarmShowing &alarm) override;
     bool ShowMailAlert(const MailNotice &notice) override;
     bool ShowMailCountAlert(const QString &count, const QString &openAddress) override;
+    void ShowMissedAlarms(const QList<dataAlarm> &alarms) override;
 
     bool OpenOptions(QWidget *owner, int page) override;
     bool OpenSyncPrompt(QWidget *owner) override;

@@ -9,6 +9,7 @@
 #include "orvokit/timerdriver.h"
 #include "mainwindow/trayicons.h"
 #include "mainwindow/usagestats.h"
+#include "notify/missedalarms.h"
 #include "notify/net/deskns.h"
 #include "orvokit/cookie.h"
 #include "orvokit/httpclient.h"
@@ -1566,6 +1567,8 @@ void COrvoSyncDlg::FireDueAlarms()
     if (m_suspended || IsScreenTaken())
         return;
     const QDateTime now = m_deps.now();
+    if (const QList<dataAlarm> missed = MissedAlarms::Take(m_alarms, m_snoozed, now); !missed.isEmpty())
+        m_deps.opener.ShowMissedAlarms(missed);
     FireList(m_alarms, true, now);
     FireList(m_snoozed, false, now);
 }

@@ -30,4 +30,6 @@ struct NotifyWindowsDeps
     const ScreenGeometry *screens = nullptr;
     // The program folder, where the built-in sounds lie in "alarm".
     QString programDir;
+    // CalendarHost's root, for the addresses of the missed-alarm summary.
+    QString calendarRoot;
 };

@@ -3,6 +3,7 @@
 #include "notify/alarmdlg.h"
 #include "notify/alertwnd.h"
 #include "notify/caltooltip.h"
+#include "notify/missedalarmsdlg.h"
 
 #include <QUrl>
 
@@ -127,3 +128,22 @@ void NotifyWindows::CloseItemToolTip()
 }
 
 void NotifyWindows::OpenItemToolTip2(QWidget *, const QString &, QPoint) {}
+
+void NotifyWindows::ShowMissedAlarms(const QList<dataAlarm> &alarms)
+{
+    if (alarms.isEmpty())
+        return;
+    CMissedAlarmsDlg *window = MissedAlarmsWindow();
+    if (!window) {
+        window = new CMissedAlarmsDlg(m_deps);
+        m_missed = window;
+        Track(window);
+    }
+    window->AddAlarms(alarms);
+    window->show();
+}
+
+CMissedAlarmsDlg *NotifyWindows::MissedAlarmsWindow() const
+{
+    return static_cast<CMissedAlarmsDlg *>(m_missed.data());
+}

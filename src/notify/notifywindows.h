@@ -9,6 +9,7 @@
 class CAlarmDlg;
 class CAlertWnd;
 class CCalToolTip;
+class CMissedAlarmsDlg;
 class QWidget;
 
 // Opens the notification windows for the window opener: alarm pop-ups and alerts, mail alerts, the page's
@@ -30,6 +31,10 @@ public:
     void CloseItemToolTip();
     void OpenItemToolTip2(QWidget *owner, const QString &address, QPoint at);
 
+    // One summary window of missed alarms; alarms missed while it is open are added to it.
+    void ShowMissedAlarms(const QList<dataAlarm> &alarms);
+    CMissedAlarmsDlg *MissedAlarmsWindow() const;
+
     // Closes every window still open.
     void CloseAll();
 
@@ -41,4 +46,5 @@ private:
     NotifyWindowsDeps m_deps;
     QList<QPointer<QWidget>> m_windows;
     QPointer<QWidget> m_toolTip;
+    QPointer<QWidget> m_missed;
 };

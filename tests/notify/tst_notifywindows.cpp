@@ -2,6 +2,7 @@
 #include "notify/alarmdlg.h"
 #include "notify/alertwnd.h"
 #include "notify/caltooltip.h"
+#include "notify/missedalarmsdlg.h"
 #include "notify/notifywindows.h"
 #include "orvokit/widgets/screengeometry.h"
 #include "service/settingsstore.h"
@@ -142,12 +143,15 @@ private Q_SLOTS:
     void toolTipShowsThePageRecords_data();
     void toolTipShowsThePageRecords();
     void toolTipClosesAfterThePointerLeft();
+
+    void missedAlarmsGatherInOneWindow();
 };
 
 void TestNotifyWindows::cleanup()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<CAlarmDlg *>(w) || qobject_cast<CAlertWnd *>(w) || qobject_cast<CCalToolTip *>(w))
+        if (qobject_cast<CAlarmDlg *>(w) || qobject_cast<CAlertWnd *>(w) || qobject_cast<CCalToolTip *>(w) ||
+            qobject_cast<CMissedAlarmsDlg *>(w))
             delete w;
     QCOMPARE(CAlertWnd::OpenCount(), 0);
 }
@@ -516,6 +520,41 @@ void TestNotifyWindows::toolTipClosesAfterThePointerLeft()
     timers.Fire(CCalToolTip::kLeaveTimer);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!rig.notify->HasItemToolTip());
+}
+
+void TestNotifyWindows::missedAlarmsGatherInOneWindow()
+{
+    Rig rig;
+    rig.deps.calendarRoot = u"http://calendar.test"_s;
+    auto make = [&](int id, const QString &title, bool event, const QString &caption) {
+        dataAlarm a;
+        a.id = id;
+        a.title = title;
+        a.isEvent = event;
+        a.caption = caption;
+        a.alarmAt = rig.now.addSecs(-3600 * id);
+        return a;
+    };
+    NotifyWindows notify(rig.deps);
+    notify.ShowMissedAlarms(
+        {make(3, u"R&D 회의"_s, true, u"12월18일 오전11시00분"_s), make(2, u"보고서"_s, false, {})});
+    notify.ShowMissedAlarms({make(1, u"점심"_s, true, u"12월18일 오후01시00분"_s)});
+    QCOMPARE(Windows<CMissedAlarmsDlg>().size(), 1);
+    CMissedAlarmsDlg *window = notify.MissedAlarmsWindow();
+    QVERIFY(window);
+    QCOMPARE(window->findChild<QWidget *>(u"frameTitle"_s)->property("text").toString(), u"놓친 알림"_s);
+    QCOMPARE(Text(window, "title0"), u"R&D 회의"_s);
+    QCOMPARE(window->findChild<COrvoStatic *>(u"time0"_s)->text(), u"12월18일 오전11시00분"_s);
+    QCOMPARE(window->findChild<COrvoStatic *>(u"time1"_s)->text(), u"12월18일 오후12시00분"_s);
+    QCOMPARE(Text(window, "title2"), u"점심"_s);
+    Grab(window, u"missedalarmsdlg"_s);
+    Click(window, "title0");
+    Click(window, "title1");
+    QCOMPARE(rig.opened,
+             (QStringList{u"http://calendar.test/#event_edit:3"_s, u"http://calendar.test/#todo_view"_s}));
+    Click(window, "IDC_DISMISS");
+    QCOMPARE(Windows<CMissedAlarmsDlg>().size(), 0);
+    QVERIFY(!notify.MissedAlarmsWindow());
 }
 
 QTEST_MAIN(TestNotifyWindows)

@@ -7,6 +7,7 @@
 #include "orvokit/qttimerdriver.h"
 #include "mainwindow/usagestats.h"
 #include "notify/notifywindows.h"
+#include "pagehost/explorer.h"
 #include "orvokit/soundplayer.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
@@ -91,6 +92,10 @@ bool COrvoSyncApp::InitInstance()
     std::unique_ptr<SoundPlayer> sound = CreateSystemSoundPlayer();
     NotifyWindowsDeps notifyDeps{settings, *sound, {}, {}, {}, {}, nullptr, programDir};
     notifyDeps.calendarRoot = hosts.Root(HostRole::CalendarHost);
+    notifyDeps.openWebView = [](QWidget *owner, QWidget *parent, const QString &address) -> QWidget * {
+        auto *page = owner ? owner->findChild<CExplorer *>() : nullptr;
+        return page ? page->OpenSecondaryView(parent, address) : nullptr;
+    };
     notifyDeps.openLink = [&session](const QString &address) { session.NavigateLoggedIn(address); };
     NotifyWindows notify(notifyDeps);
     opener.SetNotifyWindows(&notify);

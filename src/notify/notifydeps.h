@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,10 @@ struct NotifyWindowsDeps
     const ScreenGeometry *screens = nullptr;
     // The program folder, where the built-in sounds lie in "alarm".
     QString programDir;
+    // A web view of the signed-in calendar page's engine, a child of `parent`, loading `address`, whose
+    // links go where the calendar page's go; null while there is no engine. `owner` is the window that
+    // asked (the main window).
+    std::function<QWidget *(QWidget *owner, QWidget *parent, const QString &address)> openWebView;
     // CalendarHost's root, for the addresses of the missed-alarm summary.
     QString calendarRoot;
 };

@@ -3,6 +3,7 @@
 #include "notify/alarmdlg.h"
 #include "notify/alertwnd.h"
 #include "notify/caltooltip.h"
+#include "notify/caltooltip2.h"
 #include "notify/missedalarmsdlg.h"
 
 #include <QUrl>
@@ -127,7 +128,14 @@ void NotifyWindows::CloseItemToolTip()
     m_toolTip = nullptr;
 }
 
-void NotifyWindows::OpenItemToolTip2(QWidget *, const QString &, QPoint) {}
+void NotifyWindows::OpenItemToolTip2(QWidget *owner, const QString &address, QPoint at)
+{
+    auto *tip = new CCalToolTip2(m_deps);
+    Track(tip);
+    tip->Create(owner, at.x(), at.y());
+    if (!tip->Navigate(address))
+        tip->close(); // no engine: nothing to show
+}
 
 void NotifyWindows::ShowMissedAlarms(const QList<dataAlarm> &alarms)
 {

@@ -2,6 +2,7 @@
 #include "notify/alarmdlg.h"
 #include "notify/alertwnd.h"
 #include "notify/caltooltip.h"
+#include "notify/caltooltip2.h"
 #include "notify/missedalarmsdlg.h"
 #include "notify/notifywindows.h"
 #include "orvokit/widgets/screengeometry.h"
@@ -145,13 +146,15 @@ private Q_SLOTS:
     void toolTipClosesAfterThePointerLeft();
 
     void missedAlarmsGatherInOneWindow();
+    void webToolTipShowsTheEnginesView_data();
+    void webToolTipShowsTheEnginesView();
 };
 
 void TestNotifyWindows::cleanup()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<CAlarmDlg *>(w) || qobject_cast<CAlertWnd *>(w) || qobject_cast<CCalToolTip *>(w) ||
-            qobject_cast<CMissedAlarmsDlg *>(w))
+            qobject_cast<CMissedAlarmsDlg *>(w) || qobject_cast<CCalToolTip2 *>(w))
             delete w;
     QCOMPARE(CAlertWnd::OpenCount(), 0);
 }
@@ -555,6 +558,56 @@ void TestNotifyWindows::missedAlarmsGatherInOneWindow()
     Click(window, "IDC_DISMISS");
     QCOMPARE(Windows<CMissedAlarmsDlg>().size(), 0);
     QVERIFY(!notify.MissedAlarmsWindow());
+}
+
+void TestNotifyWindows::webToolTipShowsTheEnginesView_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("flipped");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("room on the right") << QPoint(100, 70) << false << QRect(100, 70, 240, 64);
+    QTest::newRow("at the right edge") << QPoint(900, 70) << true << QRect(660, 70, 240, 64);
+}
+
+void TestNotifyWindows::webToolTipShowsTheEnginesView()
+{
+    QFETCH(QPoint, at);
+    QFETCH(bool, flipped);
+    QFETCH(QRect, geometry);
+    Rig rig;
+    QWidget owner;
+    QStringList asked;
+    QPointer<QWidget> view;
+    QWidget *askedBy = nullptr;
+    rig.deps.openWebView = [&](QWidget *from, QWidget *parent, const QString &address) -> QWidget * {
+        asked << address;
+        askedBy = from;
+        view = new QWidget(parent);
+        view->setStyleSheet(u"background: #ddeeff;"_s);
+        view->setAttribute(Qt::WA_StyledBackground);
+        return view.data();
+    };
+    NotifyWindows notify(rig.deps);
+    const QString address = u"http://calendar.test/tooltip?cursor=20261218"_s;
+    notify.OpenItemToolTip2(&owner, address, at);
+    CCalToolTip2 *tip = Windows<CCalToolTip2>().value(0);
+    QVERIFY(tip);
+    QCOMPARE(asked, QStringList{address});
+    QCOMPARE(askedBy, &owner);
+    QCOMPARE(tip->geometry(), geometry);
+    QCOMPARE(tip->IsFlipped(), flipped);
+    QCOMPARE(view->geometry(), QRect(0, 6, 234, 52));
+    Grab(tip, flipped ? u"caltooltip2-flipped"_s : u"caltooltip2"_s);
+    // The engine closes its views at logout: the bubble goes too.
+    delete view.data();
+    QCoreApplication::processEvents();
+    QCOMPARE(Windows<CCalToolTip2>().size(), 0);
+
+    // Without an engine there is nothing to show.
+    rig.deps.openWebView = [](QWidget *, QWidget *, const QString &) -> QWidget * { return nullptr; };
+    NotifyWindows signedOut(rig.deps);
+    signedOut.OpenItemToolTip2(&owner, address, at);
+    QCOMPARE(Windows<CCalToolTip2>().size(), 0);
 }
 
 QTEST_MAIN(TestNotifyWindows)

@@ -12,6 +12,7 @@
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/desktopnotification.h"
 #include "orvokit/platform/fullscreenwindow.h"
 #include "orvokit/platform/idletime.h"
 #include "orvokit/platform/powernotify.h"
@@ -24,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -97,6 +99,12 @@ bool COrvoSyncApp::InitInstance()
         return page ? page->OpenSecondaryView(parent, address) : nullptr;
     };
     notifyDeps.openLink = [&session](const QString &address) { session.NavigateLoggedIn(address); };
+    // A Wayland window cannot place itself at the corner of the work area.
+    std::unique_ptr<DesktopNotifier> desktopAlerts;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        desktopAlerts = CreateDesktopNotifier();
+        notifyDeps.desktopAlerts = desktopAlerts.get();
+    }
     NotifyWindows notify(notifyDeps);
     opener.SetNotifyWindows(&notify);
 

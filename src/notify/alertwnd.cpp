@@ -303,13 +303,23 @@ void CAlertWnd::OnTimer(int id)
     }
 }
 
+QString CAlertWnd::MailViewAddress(const QString &mailRoot, const QString &messageId)
+{
+    return mailRoot + kMailViewPath + messageId;
+}
+
+QString CAlertWnd::MailListAddress(const QString &mailRoot)
+{
+    return mailRoot + kMailListPath;
+}
+
 QString CAlertWnd::OpenAddress() const
 {
     switch (m_mode) {
     case Mail:
-        return m_mailRoot + kMailViewPath + m_messageId;
+        return MailViewAddress(m_mailRoot, m_messageId);
     case MailCount:
-        return m_mailRoot + kMailListPath;
+        return MailListAddress(m_mailRoot);
     default:
         return m_address;
     }

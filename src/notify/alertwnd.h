@@ -71,6 +71,10 @@ public:
     // The address a click on the texts opens.
     QString OpenAddress() const;
 
+    // The mail addresses of modes 1 and 2 on MailHost's root.
+    static QString MailViewAddress(const QString &mailRoot, const QString &messageId);
+    static QString MailListAddress(const QString &mailRoot);
+
     // The state every alert window shares.
     static AlertStack &Stack();
     static int OpenCount() { return Stack().openCount; }

@@ -9,6 +9,7 @@ class QWidget;
 #include <functional>
 #include <memory>
 
+class DesktopNotifier;
 class ScreenGeometry;
 class SettingsStore;
 class SoundPlayer;
@@ -36,6 +37,9 @@ struct NotifyWindowsDeps
     // links go where the calendar page's go; null while there is no engine. `owner` is the window that
     // asked (the main window).
     std::function<QWidget *(QWidget *owner, QWidget *parent, const QString &address)> openWebView;
+    // Where a window cannot place itself (Wayland) the alerts go to the desktop's notifications instead;
+    // null keeps the sliding windows (not owned).
+    DesktopNotifier *desktopAlerts = nullptr;
     // CalendarHost's root, for the addresses of the missed-alarm summary.
     QString calendarRoot;
 };

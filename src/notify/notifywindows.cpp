@@ -5,8 +5,13 @@
 #include "notify/caltooltip.h"
 #include "notify/caltooltip2.h"
 #include "notify/missedalarmsdlg.h"
+#include "orvokit/platform/desktopnotification.h"
+#include "orvokit/soundplayer.h"
+#include "service/settingsstore.h"
 
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -71,8 +76,71 @@ bool NotifyWindows::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
     return popup->Create();
 }
 
+bool NotifyWindows::NotifyDesktop(int mode, const QString &mainText, const QString &secondLine,
+                                  const QString &address, const AlarmShowing *alarm)
+{
+    if (!m_deps.desktopAlerts)
+        return false;
+    static const QString kDetails = QStringLiteral("자세히");
+    QString summary;
+    QString body;
+    QList<DesktopNotifier::Action> actions{{QStringLiteral("default"), CAlertWnd::kAlarmHeading}};
+    switch (mode) {
+    case CAlertWnd::Alarm:
+        summary = CAlertWnd::kAlarmHeading;
+        body = secondLine + u'\n' + mainText;
+        actions.append({QStringLiteral("details"), kDetails});
+        break;
+    case CAlertWnd::Mail:
+        summary = CAlertWnd::kMailHeading;
+        body = CAlertWnd::kSenderLabel + u' ' + secondLine + u'\n' + mainText;
+        break;
+    default:
+        summary = CAlertWnd::kCountHeading;
+        body = CAlertWnd::kUnreadLabel + u' ' + mainText + QStringLiteral("통");
+        break;
+    }
+    actions.first().label = summary;
+    std::optional<AlarmShowing> copy;
+    if (alarm)
+        copy = *alarm;
+    const bool shown =
+        m_deps.desktopAlerts->Notify(summary, body, actions, [this, address, copy](const QString &key) {
+            if (key == QLatin1String("details") && copy) {
+                AlarmShowing showing = *copy;
+                auto *popup = new CAlarmDlg(m_deps, nullptr);
+                popup->m_record = RecordOf(showing);
+                popup->m_link = showing.openAddress;
+                popup->m_secondLine = showing.caption;
+                popup->m_snoozeList = showing.snoozeList;
+                popup->m_snoozeNode = showing.entry;
+                popup->m_fromSnooze = showing.fromSnooze ? 1 : 0;
+                popup->m_playSound = 0;
+                Track(popup);
+                popup->Create();
+            } else if (m_deps.openLink) {
+                m_deps.openLink(address);
+            }
+        });
+    if (!shown)
+        return false;
+    // The same sound as the sliding alert's.
+    const bool isAlarm = mode == CAlertWnd::Alarm;
+    const bool wanted = isAlarm ? m_deps.settings.ReadNumber(SettingIndex::AlarmSound) != 0
+                                : m_deps.settings.ReadNumber(SettingIndex::IsMailSound) != 0;
+    if (wanted) {
+        const QString file =
+            m_deps.settings.ReadText(isAlarm ? SettingIndex::AlarmSoundFile : SettingIndex::MailSoundFile);
+        m_deps.sound.Play(SoundFiles::Resolve(file, m_deps.programDir),
+                          isAlarm ? SoundFallback::Alarm : SoundFallback::Mail);
+    }
+    return true;
+}
+
 bool NotifyWindows::ShowAlarmAlert(const AlarmShowing &alarm)
 {
+    if (NotifyDesktop(CAlertWnd::Alarm, alarm.title, alarm.caption, alarm.openAddress, &alarm))
+        return true;
     auto *alert = new CAlertWnd(0, m_deps);
     alert->m_mode = CAlertWnd::Alarm;
     alert->SetContent(alarm.title, alarm.openAddress, QString());
@@ -87,6 +155,10 @@ bool NotifyWindows::ShowAlarmAlert(const AlarmShowing &alarm)
 
 bool NotifyWindows::ShowMailAlert(const MailNotice &notice)
 {
+    const QString mailRoot = RootOf(notice.openAddress);
+    if (NotifyDesktop(CAlertWnd::Mail, notice.texts[0], notice.texts[1],
+                      CAlertWnd::MailViewAddress(mailRoot, notice.texts[3]), nullptr))
+        return true;
     auto *alert = new CAlertWnd(1, m_deps);
     alert->m_mode = CAlertWnd::Mail;
     alert->SetContent(notice.texts[0], notice.openAddress, notice.texts[1]);
@@ -98,6 +170,9 @@ bool NotifyWindows::ShowMailAlert(const MailNotice &notice)
 
 bool NotifyWindows::ShowMailCountAlert(const QString &count, const QString &openAddress)
 {
+    if (NotifyDesktop(CAlertWnd::MailCount, count, QString(), CAlertWnd::MailListAddress(RootOf(openAddress)),
+                      nullptr))
+        return true;
     auto *alert = new CAlertWnd(2, m_deps);
     alert->m_mode = CAlertWnd::MailCount;
     alert->SetContent(QString(), openAddress, count);

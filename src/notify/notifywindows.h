@@ -42,6 +42,9 @@ public:
 
 private:
     void Track(QWidget *window);
+    // The alert as a desktop notification; false when there is no notification service to take it.
+    bool NotifyDesktop(int mode, const QString &mainText, const QString &secondLine, const QString &address,
+                       const AlarmShowing *alarm);
 
     NotifyWindowsDeps m_deps;
     QList<QPointer<QWidget>> m_windows;

@@ -5,6 +5,7 @@
 #include "notify/caltooltip2.h"
 #include "notify/missedalarmsdlg.h"
 #include "notify/notifywindows.h"
+#include "orvokit/platform/desktopnotification.h"
 #include "orvokit/widgets/screengeometry.h"
 #include "service/settingsstore.h"
 #include "skin/orvostatic.h"
@@ -79,6 +80,29 @@ struct Rig
     std::unique_ptr<NotifyWindows> notify;
 };
 
+// The desktop's notification service, recording what it is asked to show.
+struct RecordingNotifier : DesktopNotifier
+{
+    struct Shown
+    {
+        QString summary;
+        QString body;
+        QStringList keys;
+        ActionHandler onAction;
+    };
+    bool Notify(const QString &summary, const QString &body, const QList<Action> &actions,
+                ActionHandler onAction) override
+    {
+        QStringList keys;
+        for (const Action &a : actions)
+            keys << a.key;
+        shown.append({summary, body, keys, std::move(onAction)});
+        return available;
+    }
+    QList<Shown> shown;
+    bool available = true;
+};
+
 template<typename T> QList<T *> Windows()
 {
     // Closed windows are gone once their deferred deletion has run; an alert that has not risen yet is
@@ -148,6 +172,7 @@ private Q_SLOTS:
     void missedAlarmsGatherInOneWindow();
     void webToolTipShowsTheEnginesView_data();
     void webToolTipShowsTheEnginesView();
+    void alertsBecomeDesktopNotificationsWhereWindowsCannotPlaceThemselves();
 };
 
 void TestNotifyWindows::cleanup()
@@ -608,6 +633,42 @@ void TestNotifyWindows::webToolTipShowsTheEnginesView()
     NotifyWindows signedOut(rig.deps);
     signedOut.OpenItemToolTip2(&owner, address, at);
     QCOMPARE(Windows<CCalToolTip2>().size(), 0);
+}
+
+void TestNotifyWindows::alertsBecomeDesktopNotificationsWhereWindowsCannotPlaceThemselves()
+{
+    Rig rig;
+    RecordingNotifier desktop;
+    rig.deps.desktopAlerts = &desktop;
+    NotifyWindows notify(rig.deps);
+    const AlarmShowing alarm = rig.Showing(u"R&D 회의"_s, 9);
+    QVERIFY(notify.ShowAlarmAlert(alarm));
+    QVERIFY(
+        notify.ShowMailAlert({{u"견적서"_s, u"홍길동"_s, {}, u"m-1"_s}, u"http://mail.test/Mail-bin/x"_s}));
+    QVERIFY(notify.ShowMailCountAlert(u"3"_s, u"http://mail.test/Mail-bin/x"_s));
+    QCOMPARE(Windows<CAlertWnd>().size(), 0);
+    QCOMPARE(desktop.shown.size(), 3);
+    QCOMPARE(desktop.shown[0].summary, u"캘린더 알림"_s);
+    QCOMPARE(desktop.shown[0].body, alarm.caption + u"\nR&D 회의"_s);
+    QCOMPARE(desktop.shown[0].keys, (QStringList{u"default"_s, u"details"_s}));
+    QCOMPARE(desktop.shown[1].summary, u"새메일"_s);
+    QCOMPARE(desktop.shown[1].body, u"보낸이: 홍길동\n견적서"_s);
+    QCOMPARE(desktop.shown[2].body, u"안 읽은 메일 3통"_s);
+    QCOMPARE(rig.sound.requests.size(), 3);
+
+    desktop.shown[0].onAction(u"default"_s);
+    desktop.shown[1].onAction(u"default"_s);
+    QCOMPARE(rig.opened,
+             (QStringList{alarm.openAddress,
+                          u"http://mail.test/quillo/Index.orvo?error=login&COMMAND=view&MSGID=m-1"_s}));
+    desktop.shown[0].onAction(u"details"_s);
+    QCOMPARE(Windows<CAlarmDlg>().size(), 1);
+    QCOMPARE(rig.sound.requests.size(), 3); // the notification has made the sound
+
+    // No notification service: the sliding window after all.
+    desktop.available = false;
+    QVERIFY(notify.ShowMailCountAlert(u"4"_s, u"http://mail.test/Mail-bin/x"_s));
+    QCOMPARE(Windows<CAlertWnd>().size(), 1);
 }
 
 QTEST_MAIN(TestNotifyWindows)

@@ -94,6 +94,8 @@ bool COrvoSyncApp::InitInstance()
     std::unique_ptr<SoundPlayer> sound = CreateSystemSoundPlayer();
     NotifyWindowsDeps notifyDeps{settings, *sound, {}, {}, {}, {}, nullptr, programDir};
     notifyDeps.calendarRoot = hosts.Root(HostRole::CalendarHost);
+    notifyDeps.pendingAlarmsFile =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/pending-alarms.json");
     notifyDeps.openWebView = [](QWidget *owner, QWidget *parent, const QString &address) -> QWidget * {
         auto *page = owner ? owner->findChild<CExplorer *>() : nullptr;
         return page ? page->OpenSecondaryView(parent, address) : nullptr;

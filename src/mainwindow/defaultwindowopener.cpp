@@ -97,6 +97,12 @@ void DefaultWindowOpener::ShowMissedAlarms(const QList<dataAlarm> &alarms)
         m_notify->ShowMissedAlarms(alarms);
 }
 
+void DefaultWindowOpener::RememberPendingAlarms(const AlarmList &alarms, const AlarmList &snoozed)
+{
+    if (m_notify)
+        m_notify->RememberPendingAlarms(alarms, snoozed);
+}
+
 bool DefaultWindowOpener::OpenOptions(QWidget *owner, int)
 {
     NotAvailable(owner);

@@ -28,6 +28,7 @@ public:
     bool ShowMailAlert(const MailNotice &notice) override;
     bool ShowMailCountAlert(const QString &count, const QString &openAddress) override;
     void ShowMissedAlarms(const QList<dataAlarm> &alarms) override;
+    void RememberPendingAlarms(const AlarmList &alarms, const AlarmList &snoozed) override;
 
     bool OpenOptions(QWidget *owner, int page) override;
     bool OpenSyncPrompt(QWidget *owner) override;

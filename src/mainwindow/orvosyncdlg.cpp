@@ -1571,6 +1571,7 @@ void COrvoSyncDlg::FireDueAlarms()
         m_deps.opener.ShowMissedAlarms(missed);
     FireList(m_alarms, true, now);
     FireList(m_snoozed, false, now);
+    m_deps.opener.RememberPendingAlarms(m_alarms, m_snoozed);
 }
 
 void COrvoSyncDlg::FireList(AlarmList &list, bool checkItem, const QDateTime &now)

@@ -18,4 +18,12 @@ bool IsMissed(const dataAlarm &alarm, const QDateTime &now);
 // gathered once and then dropped as usual.
 QList<dataAlarm> Take(AlarmList &alarms, AlarmList &snoozed, const QDateTime &now);
 
+// The alarms still to come, kept between runs so that the next start can tell which fell due while the
+// program was not running. Fired alarms are left out.
+QByteArray Encode(const AlarmList &alarms, const AlarmList &snoozed);
+QList<dataAlarm> Decode(const QByteArray &bytes);
+// Of the alarms an earlier run kept, those missed by `now`, leaving out any the lists hold again.
+QList<dataAlarm> FromEarlierRun(const QList<dataAlarm> &kept, const AlarmList &alarms,
+                                const AlarmList &snoozed, const QDateTime &now);
+
 } // namespace MissedAlarms

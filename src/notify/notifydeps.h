@@ -40,6 +40,8 @@ struct NotifyWindowsDeps
     // Where a window cannot place itself (Wayland) the alerts go to the desktop's notifications instead;
     // null keeps the sliding windows (not owned).
     DesktopNotifier *desktopAlerts = nullptr;
+    // Where the alarms still to come are kept between runs; empty keeps none.
+    QString pendingAlarmsFile;
     // CalendarHost's root, for the addresses of the missed-alarm summary.
     QString calendarRoot;
 };

@@ -4,11 +4,15 @@
 #include "notify/alertwnd.h"
 #include "notify/caltooltip.h"
 #include "notify/caltooltip2.h"
+#include "notify/missedalarms.h"
 #include "notify/missedalarmsdlg.h"
 #include "orvokit/platform/desktopnotification.h"
 #include "orvokit/soundplayer.h"
 #include "service/settingsstore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <optional>
@@ -229,4 +233,29 @@ void NotifyWindows::ShowMissedAlarms(const QList<dataAlarm> &alarms)
 CMissedAlarmsDlg *NotifyWindows::MissedAlarmsWindow() const
 {
     return static_cast<CMissedAlarmsDlg *>(m_missed.data());
+}
+
+void NotifyWindows::RememberPendingAlarms(const AlarmList &alarms, const AlarmList &snoozed)
+{
+    const QString path = m_deps.pendingAlarmsFile;
+    if (path.isEmpty())
+        return;
+    if (!m_earlierRunChecked) {
+        m_earlierRunChecked = true;
+        QFile earlier(path);
+        if (earlier.open(QIODevice::ReadOnly)) {
+            // A stray huge file is not one of ours.
+            const QByteArray bytes = earlier.read(4 * 1024 * 1024);
+            m_keptAlarms = bytes;
+            const QDateTime now = m_deps.now ? m_deps.now() : QDateTime::currentDateTime();
+            ShowMissedAlarms(MissedAlarms::FromEarlierRun(MissedAlarms::Decode(bytes), alarms, snoozed, now));
+        }
+    }
+    const QByteArray bytes = MissedAlarms::Encode(alarms, snoozed);
+    if (bytes == m_keptAlarms)
+        return;
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        m_keptAlarms = bytes;
 }

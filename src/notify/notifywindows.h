@@ -34,6 +34,9 @@ public:
     // One summary window of missed alarms; alarms missed while it is open are added to it.
     void ShowMissedAlarms(const QList<dataAlarm> &alarms);
     CMissedAlarmsDlg *MissedAlarmsWindow() const;
+    // After each alarm pass: the first one after start gathers what the earlier run's lists held and fell
+    // due while the program was not running; every one keeps the lists for the next start.
+    void RememberPendingAlarms(const AlarmList &alarms, const AlarmList &snoozed);
 
     // Closes every window still open.
     void CloseAll();
@@ -50,4 +53,6 @@ private:
     QList<QPointer<QWidget>> m_windows;
     QPointer<QWidget> m_toolTip;
     QPointer<QWidget> m_missed;
+    bool m_earlierRunChecked = false;
+    QByteArray m_keptAlarms;
 };

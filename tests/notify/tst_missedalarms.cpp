@@ -11,6 +11,7 @@ private Q_SLOTS:
     void isMissed_data();
     void isMissed();
     void takeGathersOnceInTimeOrder();
+    void earlierRunsAlarmsAreKeptAndGathered();
 };
 
 void TestMissedAlarms::isMissed_data()
@@ -60,6 +61,40 @@ void TestMissedAlarms::takeGathersOnceInTimeOrder()
     QCOMPARE(std::next(alarms.begin())->fired, false); // not due yet
     QCOMPARE(alarms.back().fired, false);              // within its minute: the timer shows it
     QVERIFY(MissedAlarms::Take(alarms, snoozed, now).isEmpty());
+}
+
+void TestMissedAlarms::earlierRunsAlarmsAreKeptAndGathered()
+{
+    // The program ended at 18:00 and starts the next morning at 8:00.
+    const QDateTime evening(QDate(2026, 12, 17), QTime(18, 0));
+    auto make = [](int id, const QDateTime &at, bool fired = false) {
+        dataAlarm a;
+        a.id = id;
+        a.title = u"항목 %1"_s.arg(id);
+        a.caption = u"캡션 %1"_s.arg(id);
+        a.alarmAt = at;
+        a.isEvent = id != 3;
+        a.fired = fired;
+        return a;
+    };
+    AlarmList alarms{make(1, evening.addSecs(3600)), make(2, evening.addSecs(-60), true),
+                     make(3, evening.addSecs(7200))};
+    AlarmList snoozed{make(4, evening.addSecs(20 * 3600))};
+    const QList<dataAlarm> kept = MissedAlarms::Decode(MissedAlarms::Encode(alarms, snoozed));
+    QCOMPARE(kept.size(), 3); // the fired one is not kept
+    QCOMPARE(kept[1].title, u"항목 3"_s);
+    QCOMPARE(kept[1].caption, u"캡션 3"_s);
+    QCOMPARE(kept[1].isEvent, false);
+    QCOMPARE(kept[1].alarmAt, evening.addSecs(7200));
+
+    // The new run's list holds item 1 again (the service still lists it): that one the timer handles.
+    const QDateTime morning(QDate(2026, 12, 18), QTime(8, 0));
+    AlarmList fresh{make(1, evening.addSecs(3600))};
+    AlarmList none;
+    const QList<dataAlarm> missed = MissedAlarms::FromEarlierRun(kept, fresh, none, morning);
+    QCOMPARE(missed.size(), 1);
+    QCOMPARE(missed[0].id, 3);
+    QVERIFY(MissedAlarms::Decode("not json").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMissedAlarms)

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,6 +171,7 @@ private Q_SLOTS:
     void toolTipClosesAfterThePointerLeft();
 
     void missedAlarmsGatherInOneWindow();
+    void alarmsDueWhileNotRunningAreGatheredAtStart();
     void webToolTipShowsTheEnginesView_data();
     void webToolTipShowsTheEnginesView();
     void alertsBecomeDesktopNotificationsWhereWindowsCannotPlaceThemselves();
@@ -583,6 +585,30 @@ void TestNotifyWindows::missedAlarmsGatherInOneWindow()
     Click(window, "IDC_DISMISS");
     QCOMPARE(Windows<CMissedAlarmsDlg>().size(), 0);
     QVERIFY(!notify.MissedAlarmsWindow());
+}
+
+void TestNotifyWindows::alarmsDueWhileNotRunningAreGatheredAtStart()
+{
+    Rig rig;
+    rig.deps.pendingAlarmsFile = rig.dir.filePath(u"state/pending-alarms.json"_s);
+    dataAlarm later;
+    later.id = 11;
+    later.title = u"저녁 약속"_s;
+    later.alarmAt = rig.now.addSecs(3 * 3600);
+    {
+        NotifyWindows firstRun(rig.deps);
+        firstRun.RememberPendingAlarms(AlarmList{later}, AlarmList{});
+    }
+    QVERIFY(QFile::exists(rig.deps.pendingAlarmsFile));
+    // Started again the next morning: the evening's alarm is in the summary, once.
+    rig.now = rig.now.addSecs(18 * 3600);
+    NotifyWindows nextRun(rig.deps);
+    nextRun.RememberPendingAlarms(AlarmList{}, AlarmList{});
+    QVERIFY(nextRun.MissedAlarmsWindow());
+    QCOMPARE(nextRun.MissedAlarmsWindow()->Alarms().size(), 1);
+    QCOMPARE(nextRun.MissedAlarmsWindow()->Alarms().first().title, u"저녁 약속"_s);
+    nextRun.RememberPendingAlarms(AlarmList{}, AlarmList{});
+    QCOMPARE(nextRun.MissedAlarmsWindow()->Alarms().size(), 1);
 }
 
 void TestNotifyWindows::webToolTipShowsTheEnginesView_data()

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kCascade = 24;
+
 // "http://host[:port]" of an address, the mail host's root the mail alerts build their links on.
 QString RootOf(const QString &address)
 {
@@ -76,8 +78,16 @@ bool NotifyWindows::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
     popup->m_snoozeList = alarm.snoozeList;
     popup->m_snoozeNode = alarm.entry;
     popup->m_fromSnooze = alarm.fromSnooze ? 1 : 0;
+    // Pop-ups shown together would cover one another exactly; each further one is moved down and right.
+    int open = 0;
+    for (const QPointer<QWidget> &w : std::as_const(m_windows))
+        open += qobject_cast<CAlarmDlg *>(w.data()) && w->isVisible() ? 1 : 0;
     Track(popup);
-    return popup->Create();
+    if (!popup->Create())
+        return false;
+    if (open > 0)
+        popup->move(popup->pos() + QPoint(kCascade, kCascade) * (open % 8));
+    return true;
 }
 
 bool NotifyWindows::NotifyDesktop(int mode, const QString &mainText, const QString &secondLine,

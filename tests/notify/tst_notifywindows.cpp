@@ -161,6 +161,7 @@ private Q_SLOTS:
 
     void alertsStackAndWrap();
     void alertSlidesWaitsAndCloses();
+    void alertSlidesOnRealTimers();
     void alertWaitsOnceMoreUnderThePointer();
     void alarmAlertDetailsOpensOnePopup();
     void mailAlerts_data();
@@ -225,8 +226,13 @@ void TestNotifyWindows::popupShowsTheAlarm()
     Grab(popup, u"alarmdlg-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 
     // Two alarms at once: two pop-ups.
+    const QPoint firstAt = popup->pos();
     QVERIFY(rig.notify->ShowAlarmPopup(nullptr, rig.Showing(u"둘째"_s, 8)));
     QCOMPARE(Windows<CAlarmDlg>().size(), 2);
+    // Not exactly over the first.
+    for (CAlarmDlg *other : Windows<CAlarmDlg>())
+        if (other != popup)
+            QCOMPARE(other->pos(), firstAt + QPoint(24, 24));
 }
 
 void TestNotifyWindows::popupSoundFollowsTheSettings()
@@ -370,6 +376,24 @@ void TestNotifyWindows::alertSlidesWaitsAndCloses()
     timers.Fire(CAlertWnd::kSlideDownTimer);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(alive.isNull());
+    QCOMPARE(CAlertWnd::OpenCount(), 0);
+}
+
+void TestNotifyWindows::alertSlidesOnRealTimers()
+{
+    Rig rig;
+    rig.deps.makeTimers = nullptr; // the program's own timers
+    NotifyWindows notify(rig.deps);
+    notify.ShowMailCountAlert(u"2"_s, u"http://mail.test/x"_s);
+    QPointer<CAlertWnd> alert = Windows<CAlertWnd>().value(0);
+    QVERIFY(alert);
+    // 16 steps of 20 ms to rise.
+    QTRY_COMPARE_WITH_TIMEOUT(alert->height(), 124, 3000);
+    QCOMPARE(alert->geometry().bottom() + 1, 400);
+    QVERIFY(!alert->Timers().IsActive(CAlertWnd::kSlideUpTimer));
+    QCOMPARE(alert->Timers().Period(CAlertWnd::kWaitTimer), 5000);
+    alert->Timers().Start(CAlertWnd::kWaitTimer, 1); // no need to wait the five seconds here
+    QTRY_VERIFY_WITH_TIMEOUT(alert.isNull(), 3000);
     QCOMPARE(CAlertWnd::OpenCount(), 0);
 }
 

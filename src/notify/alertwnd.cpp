@@ -245,8 +245,10 @@ void CAlertWnd::UpdateRegion()
 {
     if (m_height <= 0)
         return;
+    // Rounded 5 x 5 corners over the whole window: the program's background pictures draw their border on
+    // the outermost pixels, with no shadow margin to cut away.
     QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, m_width - 5, std::max(0, m_height - 5)), 2.5, 2.5);
+    path.addRoundedRect(QRectF(0, 0, m_width, m_height), 2.5, 2.5);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 

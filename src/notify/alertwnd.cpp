@@ -361,6 +361,8 @@ void CAlertWnd::OnDetails()
     popup->m_fromSnooze = m_fromSnooze ? 1 : 0;
     m_popup = popup;
     m_detailsUsed = true;
+    if (m_onPopup)
+        m_onPopup(popup);
     popup->Create();
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CAlarmDlg;
@@ -59,6 +60,8 @@ public:
     dataAlarm *m_snoozeNode = nullptr;
     bool m_fromSnooze = false;
     QString m_mailRoot; // MailHost's root ("http://host"), for the addresses of modes 1 and 2
+    // Told of the pop-up the details button opens, so its opener can close it at the end.
+    std::function<void(QWidget *popup)> m_onPopup;
 
     // Makes the controls, plays the sound and starts sliding up.
     bool Create();

@@ -163,6 +163,7 @@ bool NotifyWindows::ShowAlarmAlert(const AlarmShowing &alarm)
     alert->m_snoozeList = alarm.snoozeList;
     alert->m_snoozeNode = alarm.entry;
     alert->m_fromSnooze = alarm.fromSnooze;
+    alert->m_onPopup = [this](QWidget *popup) { Track(popup); };
     Track(alert);
     return alert->Create();
 }

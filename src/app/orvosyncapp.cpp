@@ -92,7 +92,8 @@ bool COrvoSyncApp::InitInstance()
     const QString programDir = m_options.programDir;
 
     std::unique_ptr<SoundPlayer> sound = CreateSystemSoundPlayer();
-    NotifyWindowsDeps notifyDeps{settings, *sound, {}, {}, {}, {}, nullptr, programDir};
+    NotifyWindowsDeps notifyDeps(settings, *sound);
+    notifyDeps.programDir = programDir;
     notifyDeps.calendarRoot = hosts.Root(HostRole::CalendarHost);
     notifyDeps.pendingAlarmsFile =
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/pending-alarms.json");

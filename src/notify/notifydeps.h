@@ -19,6 +19,12 @@ class TimerDriver;
 // tests hand in recording stand-ins and timers they fire themselves.
 struct NotifyWindowsDeps
 {
+    NotifyWindowsDeps(SettingsStore &settingsStore, SoundPlayer &soundPlayer)
+        : settings(settingsStore)
+        , sound(soundPlayer)
+    {
+    }
+
     SettingsStore &settings;
     SoundPlayer &sound;
     // Opens an address in the user's browser, signed in when the user is.

@@ -993,7 +993,8 @@ void TestOrvoSyncDlg::serviceEventsReachTheirWindows()
     Rig rig(m_service.HostsFile());
     rig.settings.WriteNumber(SettingIndex::IsMailAlarm, 1);
     RecordingSoundPlayer sound;
-    NotifyWindowsDeps deps{rig.settings, sound, {}, {}, {}, {}, &rig.screens, {}};
+    NotifyWindowsDeps deps(rig.settings, sound);
+    deps.screens = &rig.screens;
     deps.now = [&rig] { return rig.now; };
     NotifyWindows notify(deps);
     rig.opener.notify = &notify;

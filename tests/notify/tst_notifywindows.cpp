@@ -34,8 +34,10 @@ struct Rig
     Rig()
         : settings(Key(), autoStart)
         , screens(QRect(0, 0, 1024, 430), kWorkArea)
-        , deps{settings, sound, {}, {}, {}, {}, &screens, kProgramDir}
+        , deps(settings, sound)
     {
+        deps.screens = &screens;
+        deps.programDir = kProgramDir;
         deps.openLink = [this](const QString &address) { opened << address; };
         deps.makeTimers = [this] {
             auto timers = std::make_unique<FakeTimerDriver>();

@@ -1,5 +1,34 @@
 #include "app/appwindowopener.h"
 
+#include "pagehost/explorer.h"
+#include "service/hostroles.h"
+
+namespace {
+
+NotifyWindowsDeps NotifyDeps(WindowContext &context)
+{
+    NotifyWindowsDeps deps(context.settings, *context.sound);
+    deps.makeTimers = context.makeTimers;
+    deps.cursorPos = context.cursorPos;
+    deps.screens = context.screens;
+    deps.programDir = context.programDir;
+    deps.calendarRoot = context.hosts.Root(HostRole::CalendarHost);
+    deps.pendingAlarmsFile = context.pendingAlarmsFile;
+    deps.desktopAlerts = context.desktopAlerts;
+    // The main window's link opener is set once the window exists, after this opener.
+    deps.openLink = [&context](const QString &address) {
+        if (context.navigateLoggedIn)
+            context.navigateLoggedIn(address);
+    };
+    deps.openWebView = [](QWidget *owner, QWidget *parent, const QString &address) -> QWidget * {
+        auto *page = owner ? owner->findChild<CExplorer *>() : nullptr;
+        return page ? page->OpenSecondaryView(parent, address) : nullptr;
+    };
+    return deps;
+}
+
+} // namespace
+
 // Every method hands over in one line; pointing one at a feature's own opener class is a one-line change.
 
 AppWindowOpener::AppWindowOpener(WindowContext &context)
@@ -12,6 +41,7 @@ AppWindowOpener::AppWindowOpener(WindowContext &context)
                          m_context.openExternal(url);
                  },
                  {}})
+    , m_notify(NotifyDeps(context))
 {
 }
 
@@ -33,42 +63,52 @@ bool AppWindowOpener::OpenTodoEditor(QWidget *owner, const QString &id, bool sub
 
 bool AppWindowOpener::HasItemToolTip() const
 {
-    return m_notReady.HasItemToolTip();
+    return m_notify.HasItemToolTip();
 }
 
 void AppWindowOpener::OpenItemToolTip(QWidget *owner, const QString &text, QPoint at)
 {
-    m_notReady.OpenItemToolTip(owner, text, at);
+    m_notify.OpenItemToolTip(owner, text, at);
 }
 
 void AppWindowOpener::CloseItemToolTip()
 {
-    m_notReady.CloseItemToolTip();
+    m_notify.CloseItemToolTip();
 }
 
 void AppWindowOpener::OpenItemToolTip2(QWidget *owner, const QString &address, QPoint at)
 {
-    m_notReady.OpenItemToolTip2(owner, address, at);
+    m_notify.OpenItemToolTip2(owner, address, at);
 }
 
 bool AppWindowOpener::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
 {
-    return m_notReady.ShowAlarmPopup(owner, alarm);
+    return m_notify.ShowAlarmPopup(owner, alarm);
 }
 
 bool AppWindowOpener::ShowAlarmAlert(const AlarmShowing &alarm)
 {
-    return m_notReady.ShowAlarmAlert(alarm);
+    return m_notify.ShowAlarmAlert(alarm);
 }
 
 bool AppWindowOpener::ShowMailAlert(const MailNotice &notice)
 {
-    return m_notReady.ShowMailAlert(notice);
+    return m_notify.ShowMailAlert(notice);
 }
 
 bool AppWindowOpener::ShowMailCountAlert(const QString &count, const QString &openAddress)
 {
-    return m_notReady.ShowMailCountAlert(count, openAddress);
+    return m_notify.ShowMailCountAlert(count, openAddress);
+}
+
+void AppWindowOpener::ShowMissedAlarms(const QList<dataAlarm> &alarms)
+{
+    m_notify.ShowMissedAlarms(alarms);
+}
+
+void AppWindowOpener::RememberPendingAlarms(const AlarmList &alarms, const AlarmList &snoozed)
+{
+    m_notify.RememberPendingAlarms(alarms, snoozed);
 }
 
 bool AppWindowOpener::OpenOptions(QWidget *owner, int page)

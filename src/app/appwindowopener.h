@@ -3,6 +3,7 @@
 #include "app/windowcontext.h"
 #include "editors/editorwindows.h"
 #include "mainwindow/defaultwindowopener.h"
+#include "notify/notifywindows.h"
 #include "service/windowopener.h"
 
 // The program's window opener. Each method is one short hand-over to the unit that owns those windows;
@@ -28,6 +29,8 @@ public:
     bool ShowAlarmAlert(const AlarmShowing &alarm) override;
     bool ShowMailAlert(const MailNotice &notice) override;
     bool ShowMailCountAlert(const QString &count, const QString &openAddress) override;
+    void ShowMissedAlarms(const QList<dataAlarm> &alarms) override;
+    void RememberPendingAlarms(const AlarmList &alarms, const AlarmList &snoozed) override;
 
     bool OpenOptions(QWidget *owner, int page) override;
     bool OpenSyncPrompt(QWidget *owner) override;
@@ -41,4 +44,5 @@ private:
     WindowContext &m_context;
     DefaultWindowOpener m_notReady;
     EditorWindows m_editors;
+    NotifyWindows m_notify;
 };

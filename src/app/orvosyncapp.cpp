@@ -9,12 +9,14 @@
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/desktopnotification.h"
 #include "orvokit/platform/fullscreenwindow.h"
 #include "orvokit/platform/idletime.h"
 #include "orvokit/platform/powernotify.h"
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/platform/singleinstance.h"
 #include "orvokit/qttimerdriver.h"
+#include "orvokit/soundplayer.h"
 #include "orvokit/webbrowser.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
@@ -24,6 +26,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -91,9 +94,18 @@ bool COrvoSyncApp::InitInstance()
 
     // The opener of every other window, made once what those windows need exists. The update check above
     // ran before any of it, with the plain message dialog.
+    std::unique_ptr<SoundPlayer> sound = CreateSystemSoundPlayer();
+    // A Wayland window cannot place itself at the corner of the work area.
+    std::unique_ptr<DesktopNotifier> desktopAlerts;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        desktopAlerts = CreateDesktopNotifier();
     WindowContext windows{session, settings, hosts, http, programDir};
     windows.makeTimers = [] { return std::unique_ptr<TimerDriver>(std::make_unique<QtTimerDriver>()); };
     windows.cursorPos = [] { return QCursor::pos(); };
+    windows.sound = sound.get();
+    windows.desktopAlerts = desktopAlerts.get();
+    windows.pendingAlarmsFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                QStringLiteral("/pending-alarms.json");
     AppWindowOpener appOpener(windows);
 
     MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, appOpener,

@@ -16,6 +16,7 @@
 #include "service/servicetestsession.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingsoundplayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -329,7 +330,9 @@ void TestTodoEditor::programOpenerReachesTheEditors()
     QTemporaryDir dir;
     NoAutoStart autoStart;
     SettingsStore settings(SettingsKey{u"Orvo"_s, u"Calendar"_s, dir.filePath(u"settings.ini"_s)}, autoStart);
+    RecordingSoundPlayer sound;
     WindowContext context{m_t->session, settings, m_t->hosts, m_t->http, QString()};
+    context.sound = &sound;
     AppWindowOpener opener(context);
     QStringList seen;
     auto closeNext = [&seen](const char *button) {

@@ -6,6 +6,7 @@
 #include "notifyserver.h"
 #include "pages.h"
 #include "recurrence.h"
+#include "syncroutes.h"
 #include "xmlwriter.h"
 
 #include <httplib.h>
@@ -1227,6 +1228,17 @@ struct Routes
         NotFound();
     }
 
+    // The synchronisation run's listing (syncroutes.cpp).
+    void SyncChanges()
+    {
+        SyncListingQuery query;
+        if (!RequireSession())
+            return;
+        if (!SyncListingQuery::Parse(c.query, query))
+            return BadInput();
+        c.Xml(SyncListingXml(store(), c.Account(), query, QDateTime::currentMSecsSinceEpoch()));
+    }
+
     void Dispatch()
     {
         const QString first = c.segments.value(0);
@@ -1264,6 +1276,8 @@ struct Routes
             return Events();
         if (c.verb != "GET")
             return p == QLatin1String("/miscellany/solar_to_lunar.xml") ? MethodNotAllowed() : NotFound();
+        if (p == QLatin1String("/sync/changes.xml"))
+            return SyncChanges();
         if (p == QLatin1String("/calendars") || p == QLatin1String("/calendars/"))
             return CalendarsList();
         if (p == QLatin1String("/preference"))

@@ -46,6 +46,24 @@ CREATE TABLE IF NOT EXISTS prefs(
     account TEXT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE, use_event_url INTEGER NOT NULL,
     sms_authorized INTEGER NOT NULL, share_count INTEGER NOT NULL, invitation_count INTEGER NOT NULL,
     alarm_type INTEGER NOT NULL, delta_sec INTEGER NOT NULL);
+-- The sync listing's change log: one row per item, kept after the item is gone (a tombstone). Triggers fill
+-- it, so every route that writes items is covered without knowing about it.
+CREATE TABLE IF NOT EXISTS item_changes(
+    id INTEGER PRIMARY KEY, account TEXT NOT NULL, kind TEXT NOT NULL, deleted INTEGER NOT NULL,
+    changed INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS item_changes_since ON item_changes(account, changed);
+CREATE TRIGGER IF NOT EXISTS items_changed_insert AFTER INSERT ON items BEGIN
+    INSERT OR REPLACE INTO item_changes VALUES(new.id, new.account, new.kind, 0,
+        CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER));
+END;
+CREATE TRIGGER IF NOT EXISTS items_changed_update AFTER UPDATE ON items BEGIN
+    INSERT OR REPLACE INTO item_changes VALUES(new.id, new.account, new.kind, 0,
+        CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER));
+END;
+CREATE TRIGGER IF NOT EXISTS items_changed_delete AFTER DELETE ON items BEGIN
+    INSERT OR REPLACE INTO item_changes VALUES(old.id, old.account, old.kind, 1,
+        CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER));
+END;
 CREATE TABLE IF NOT EXISTS statistics(
     id INTEGER PRIMARY KEY, path TEXT NOT NULL, body BLOB NOT NULL, received INTEGER NOT NULL);
 )sql";
@@ -447,6 +465,27 @@ bool ServiceStore::DeleteItem(const QString &account, qint64 id)
     s.Bind(1, account).Bind(2, id);
     ++m_revision;
     return s.Run() && sqlite3_changes(m_db) == 1;
+}
+
+QList<ItemChange> ServiceStore::Changes(const QString &account, qint64 sinceMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<ItemChange> changes;
+    Statement s(m_db, "SELECT id, kind, deleted, changed FROM item_changes WHERE account = ? AND changed >= ? "
+                      "ORDER BY changed, id");
+    s.Bind(1, account).Bind(2, sinceMs);
+    while (s.Step()) {
+        ItemChange change;
+        change.id = s.Int(0);
+        const QString kind = s.Text(1);
+        change.kind = kind == QLatin1String("M")   ? Item::Kind::Memorial
+                      : kind == QLatin1String("T") ? Item::Kind::Todo
+                                                   : Item::Kind::Event;
+        change.deleted = s.Int(2) != 0;
+        change.changedMs = s.Int(3);
+        changes.append(change);
+    }
+    return changes;
 }
 
 QList<Item> ServiceStore::SubTodos(const QString &account, qint64 parentId)

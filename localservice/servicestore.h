@@ -62,6 +62,15 @@ struct Item
     static constexpr qint64 kAlarmIdOffset = 500000;
 };
 
+// One entry of the change log: the item's last write (or its deletion), in milliseconds since the epoch.
+struct ItemChange
+{
+    qint64 id = 0;
+    Item::Kind kind = Item::Kind::Event;
+    bool deleted = false;
+    qint64 changedMs = 0;
+};
+
 struct MailRow
 {
     qint64 id = 0;
@@ -123,6 +132,8 @@ public:
     // Deletes the item and, for a to-do, its sub to-dos.
     bool DeleteItem(const QString &account, qint64 id);
     QList<Item> SubTodos(const QString &account, qint64 parentId);
+    // Items written or deleted at or after `sinceMs` (0: every item ever written), oldest first.
+    QList<ItemChange> Changes(const QString &account, qint64 sinceMs);
 
     // --- mail, preferences, statistics ---
     qint64 AddMail(const QString &account, const QString &subject, const QString &sender,

@@ -26,6 +26,8 @@ struct PageRoutes : RouteBase
         if (mode == QLatin1String("EventView") || mode == QLatin1String("TodoView") ||
             mode == QLatin1String("AllView"))
             layout.view = mode;
+        if (mode == QLatin1String("lefthide") || mode == QLatin1String("righthide"))
+            layout.hide = mode;
         c.Html(MessengerPage(layout, Data(RequestedDay())));
     }
     void Home()
@@ -99,7 +101,9 @@ void RegisterPageRoutes(RouteTable &t)
     On<R>(t, "GET", "/messenger", &R::Messenger);
     On<R>(t, "GET", "/messenger/data.json", &R::PageJson);
     On<R>(t, "GET", "/messenger/daytip", &R::DayTip);
-    On<R>(t, "GET", "/sharp/{page}", &R::Sharp);
+    for (const char *page : {"/sharp/today_schedule", "/sharp/todo_view", "/sharp/receive_invitation",
+                             "/sharp/share_receive_invitation"})
+        On<R>(t, "GET", page, &R::Sharp);
 }
 
 } // namespace orvosvc

@@ -187,19 +187,19 @@ QByteArray MessengerPage(const PageLayout &layout, const PageData &data)
         "<a href=\"/sharp/todo_view#todo_view\">할일 보기</a><a href=\"/#top\">캘린더 홈</a>"
         "<span class=\"layout\">";
     if (layout.small) {
-        body += "<a href=\"" + base +
-                "todo_visible=1&amp;mode=lefthide\" title=\"달력 숨기기\">◧</a>"
-                "<a href=\"" +
-                base +
-                "todo_visible=1&amp;mode=leftshow\" title=\"달력 보이기\">◨</a>"
-                "<a href=\"" +
-                base +
-                "todo_visible=1&amp;mode=righthide\" title=\"목록 숨기기\">▤</a>"
-                "<a href=\"" +
-                base + "todo_visible=1&amp;mode=rightshow\" title=\"목록 보이기\">▥</a>";
+        // The program takes these over and only resizes its window; the page itself shows the half the
+        // narrow window keeps (data-layout, see the script).
+        const auto layoutLink = [&](const char *mode, const char *title, const char *glyph) -> QByteArray {
+            return "<a href=\"" + base + "todo_visible=1&amp;mode=" + mode + "\" data-layout=\"" + mode +
+                   "\" title=\"" + title + "\">" + glyph + "</a>";
+        };
+        body += layoutLink("lefthide", "달력 숨기기", "◧") + layoutLink("leftshow", "달력 보이기", "◨") +
+                layoutLink("righthide", "목록 숨기기", "▤") + layoutLink("rightshow", "목록 보이기", "▥") +
+                // "mode=max" gives the mini window its full size back; the expanded window has no such
+                // link (it would shrink it to the mini size).
+                layoutLink("max", "크게 보기", "□");
     }
-    body += "<a href=\"" + base +
-            "todo_visible=1&amp;mode=max\" title=\"크게 보기\">□</a></span></footer>"
+    body += "</span></footer>"
             "<div id=\"loading\">불러오는 중…</div></div><dialog id=\"editor\"></dialog>\n"
             "<script type=\"application/json\" id=\"orvo-data\">" +
             PageDataJson(data) + "</script>\n<script>" + Script() + "</script>";
@@ -208,6 +208,9 @@ QByteArray MessengerPage(const PageLayout &layout, const PageData &data)
         cls += " wide";
     if (layout.home)
         cls += " home";
+    if (layout.small &&
+        (layout.hide == QLatin1String("lefthide") || layout.hide == QLatin1String("righthide")))
+        cls += " " + layout.hide.toUtf8();
     return Document(QStringLiteral("Orvo 캘린더"), cls, body);
 }
 
@@ -281,6 +284,19 @@ QByteArray ListPage(const QString &title, const QStringList &rows)
         body += "<li>내용이 없습니다</li>";
     body += "</ul><p><a style=\"color:#3b7ddd\" href=\"/\">Orvo 캘린더로 가기</a></p></div>";
     return Document(title, "", body, "html,body{overflow:auto}");
+}
+
+QByteArray SitePage(const QString &title, const QByteArray &bodyHtml)
+{
+    const QByteArray body = "<div class=\"site\"><h1>" + HtmlEscape(title).toUtf8() + "</h1>" + bodyHtml +
+                            "<p class=\"home\"><a href=\"/\">Orvo 캘린더로 가기</a></p></div>";
+    return Document(
+        title, "", body,
+        "html,body{overflow:auto}.site{max-width:560px;margin:20px auto;font-size:13px;padding:0 12px}"
+        ".site h1{font-size:16px;color:#2c4f8c}.site a{color:#3b7ddd}.site table{border-collapse:collapse;"
+        "width:100%}.site td,.site th{border-bottom:1px solid #e3e8f0;padding:4px;text-align:left}"
+        ".site form{margin:8px 0}.site label{display:block;margin:4px 0}.site .unread{font-weight:bold}"
+        ".site .note{color:#666}");
 }
 
 } // namespace orvosvc

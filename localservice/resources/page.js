@@ -257,4 +257,13 @@ function shiftMonth(n) {
 document.getElementById('prev').onclick = function (e) { e.preventDefault(); shiftMonth(-1); };
 document.getElementById('next').onclick = function (e) { e.preventDefault(); shiftMonth(1); };
 document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+// The layout links: the program cancels the navigation and resizes its window, so the page shows the
+// half that stays itself; a browser follows the link and the page comes with the class already set.
+function setLayout(mode) {
+  document.body.classList.remove('lefthide', 'righthide');
+  if (mode === 'lefthide' || mode === 'righthide') document.body.classList.add(mode);
+}
+Array.prototype.forEach.call(document.querySelectorAll('a[data-layout]'), function (a) {
+  a.addEventListener('click', function () { setLayout(a.getAttribute('data-layout')); });
+});
 render();

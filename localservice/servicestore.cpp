@@ -46,23 +46,21 @@ CREATE TABLE IF NOT EXISTS prefs(
     account TEXT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE, use_event_url INTEGER NOT NULL,
     sms_authorized INTEGER NOT NULL, share_count INTEGER NOT NULL, invitation_count INTEGER NOT NULL,
     alarm_type INTEGER NOT NULL, delta_sec INTEGER NOT NULL);
--- The sync listing's change log: one row per item, kept after the item is gone (a tombstone). Triggers fill
--- it, so every route that writes items is covered without knowing about it.
-CREATE TABLE IF NOT EXISTS item_changes(
-    id INTEGER PRIMARY KEY, account TEXT NOT NULL, kind TEXT NOT NULL, deleted INTEGER NOT NULL,
-    changed INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS item_changes_since ON item_changes(account, changed);
-CREATE TRIGGER IF NOT EXISTS items_changed_insert AFTER INSERT ON items BEGIN
-    INSERT OR REPLACE INTO item_changes VALUES(new.id, new.account, new.kind, 0,
-        CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER));
+CREATE TABLE IF NOT EXISTS changes(
+    item_id INTEGER PRIMARY KEY, account TEXT NOT NULL, kind TEXT NOT NULL, changed_at TEXT NOT NULL,
+    deleted INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS changes_account ON changes(account, changed_at);
+CREATE TRIGGER IF NOT EXISTS items_inserted AFTER INSERT ON items BEGIN
+    INSERT OR REPLACE INTO changes VALUES(NEW.id, NEW.account, NEW.kind,
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 0);
 END;
-CREATE TRIGGER IF NOT EXISTS items_changed_update AFTER UPDATE ON items BEGIN
-    INSERT OR REPLACE INTO item_changes VALUES(new.id, new.account, new.kind, 0,
-        CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER));
+CREATE TRIGGER IF NOT EXISTS items_updated AFTER UPDATE ON items BEGIN
+    INSERT OR REPLACE INTO changes VALUES(NEW.id, NEW.account, NEW.kind,
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 0);
 END;
-CREATE TRIGGER IF NOT EXISTS items_changed_delete AFTER DELETE ON items BEGIN
-    INSERT OR REPLACE INTO item_changes VALUES(old.id, old.account, old.kind, 1,
-        CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER));
+CREATE TRIGGER IF NOT EXISTS items_deleted AFTER DELETE ON items BEGIN
+    INSERT OR REPLACE INTO changes VALUES(OLD.id, OLD.account, OLD.kind,
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 1);
 END;
 CREATE TABLE IF NOT EXISTS statistics(
     id INTEGER PRIMARY KEY, path TEXT NOT NULL, body BLOB NOT NULL, received INTEGER NOT NULL);
@@ -467,25 +465,51 @@ bool ServiceStore::DeleteItem(const QString &account, qint64 id)
     return s.Run() && sqlite3_changes(m_db) == 1;
 }
 
-QList<ItemChange> ServiceStore::Changes(const QString &account, qint64 sinceMs)
+QList<ItemChange> ServiceStore::ChangesSince(const QString &account, const QString &since)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     QList<ItemChange> changes;
-    Statement s(m_db, "SELECT id, kind, deleted, changed FROM item_changes WHERE account = ? AND changed >= ? "
-                      "ORDER BY changed, id");
-    s.Bind(1, account).Bind(2, sinceMs);
+    Statement s(m_db,
+                "SELECT item_id, kind, changed_at, deleted FROM changes WHERE account = ? AND changed_at > ? "
+                "ORDER BY changed_at, item_id");
+    s.Bind(1, account).Bind(2, since);
     while (s.Step()) {
-        ItemChange change;
-        change.id = s.Int(0);
+        ItemChange c;
+        c.id = s.Int(0);
         const QString kind = s.Text(1);
-        change.kind = kind == QLatin1String("M")   ? Item::Kind::Memorial
-                      : kind == QLatin1String("T") ? Item::Kind::Todo
-                                                   : Item::Kind::Event;
-        change.deleted = s.Int(2) != 0;
-        change.changedMs = s.Int(3);
-        changes.append(change);
+        c.kind = Item::Kind(kind.isEmpty() ? 'E' : kind.at(0).toLatin1());
+        c.changedAt = s.Text(2);
+        c.deleted = s.Int(3) != 0;
+        changes.append(c);
     }
     return changes;
+}
+
+QString ServiceStore::ChangeClock()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "SELECT strftime('%Y-%m-%dT%H:%M:%fZ', 'now')");
+    return s.Step() ? s.Text(0) : QString();
+}
+
+std::optional<MailRow> ServiceStore::ReadMail(const QString &account, qint64 id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "SELECT id, subject, sender, unread, received FROM mails WHERE account = ? AND id = ?");
+    s.Bind(1, account).Bind(2, id);
+    if (!s.Step())
+        return std::nullopt;
+    MailRow m;
+    m.id = s.Int(0);
+    m.subject = s.Text(1);
+    m.sender = s.Text(2);
+    m.unread = s.Int(3) != 0;
+    m.received = QDateTime::fromSecsSinceEpoch(s.Int(4));
+    Statement u(m_db, "UPDATE mails SET unread = 0 WHERE account = ? AND id = ?");
+    u.Bind(1, account).Bind(2, id);
+    u.Step();
+    ++m_revision;
+    return m;
 }
 
 QList<Item> ServiceStore::SubTodos(const QString &account, qint64 parentId)

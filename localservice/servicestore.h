@@ -62,15 +62,6 @@ struct Item
     static constexpr qint64 kAlarmIdOffset = 500000;
 };
 
-// One entry of the change log: the item's last write (or its deletion), in milliseconds since the epoch.
-struct ItemChange
-{
-    qint64 id = 0;
-    Item::Kind kind = Item::Kind::Event;
-    bool deleted = false;
-    qint64 changedMs = 0;
-};
-
 struct MailRow
 {
     qint64 id = 0;
@@ -78,6 +69,16 @@ struct MailRow
     QString sender;
     bool unread = true;
     QDateTime received;
+};
+
+// One entry of the change log: an item written (or deleted) at `changedAt`, the store's UTC clock
+// ("yyyy-MM-ddTHH:mm:ss.zzzZ"). A deleted item keeps its entry as a tombstone.
+struct ItemChange
+{
+    qint64 id = 0;
+    Item::Kind kind = Item::Kind::Event;
+    QString changedAt;
+    bool deleted = false;
 };
 
 struct Preferences
@@ -132,14 +133,18 @@ public:
     // Deletes the item and, for a to-do, its sub to-dos.
     bool DeleteItem(const QString &account, qint64 id);
     QList<Item> SubTodos(const QString &account, qint64 parentId);
-    // Items written or deleted at or after `sinceMs` (0: every item ever written), oldest first.
-    QList<ItemChange> Changes(const QString &account, qint64 sinceMs);
+    // Every item written or deleted after `since` (a ChangeClock value; empty: all), oldest first.
+    QList<ItemChange> ChangesSince(const QString &account, const QString &since);
+    // The change log's clock now: the `since` of the next listing.
+    QString ChangeClock();
 
     // --- mail, preferences, statistics ---
     qint64 AddMail(const QString &account, const QString &subject, const QString &sender,
                    const QDateTime &now);
     QList<MailRow> Mails(const QString &account, int limit);
     int UnreadMailCount(const QString &account);
+    // One mail, marked read.
+    std::optional<MailRow> ReadMail(const QString &account, qint64 id);
     Preferences Prefs(const QString &account);
     void SetPrefs(const QString &account, const Preferences &prefs);
     void RecordStatistic(const QString &path, const QByteArray &body, const QDateTime &now);

@@ -107,6 +107,12 @@ private Q_SLOTS:
 
     void notificationExchange();
 
+    // Reading a mail marks it read: after the notification test, which counts unread mail.
+    void sitePagesTheProgramOpens_data();
+    void sitePagesTheProgramOpens();
+    void settingsPageCertifiesSms();
+    void changeListingForSync();
+
 private:
     Reply Request(const QByteArray &verb, const QString &url, const QByteArray &body = {}, bool form = true);
     Reply Get(const QString &path) { return Request("GET", m_service.HttpBase() + path); }
@@ -816,7 +822,6 @@ void TestLocalService::pagesHoldTheAddressWords_data()
                                 "/event/tooltip/?t=",
                                 "/event/tooltip/out=true",
                                 "/messenger/daytip?cursor=",
-                                "mode=max",
                                 "mode=TodoView",
                                 "mode=EventView",
                                 "mode=AllView",
@@ -825,7 +830,8 @@ void TestLocalService::pagesHoldTheAddressWords_data()
                                 "#todo_view",
                                 "#top",
                                 "#share_receive_invitation"};
-    const QStringList layout = {"mode=righthide", "mode=rightshow", "mode=lefthide", "mode=leftshow"};
+    const QStringList layout = {"mode=righthide", "mode=rightshow", "mode=lefthide", "mode=leftshow",
+                                "mode=max"};
     QTest::newRow("expanded") << "/messenger/?todo_visible=1" << common;
     QTest::newRow("mini combined") << "/messenger/?size=small&todo_visible=1" << common + layout;
     QTest::newRow("mini events") << "/messenger/?size=small&mode=EventView" << common + layout;
@@ -844,6 +850,9 @@ void TestLocalService::pagesHoldTheAddressWords()
     const QString html = QString::fromUtf8(r.body);
     for (const QString &w : words)
         QVERIFY2(html.contains(w), qPrintable(w));
+    // "mode=max" gives the mini window its size back; in the expanded window it would shrink it.
+    if (!page.contains(QLatin1String("size=small")))
+        QVERIFY(!html.contains(QLatin1String("mode=max")));
     // Self-contained: no outside scripts, styles or images.
     QVERIFY(!html.contains(QLatin1String("src=\"http")));
     QVERIFY(!html.contains(QLatin1String("href=\"http")));
@@ -870,6 +879,97 @@ void TestLocalService::dayToolTipRecords()
 }
 
 // --- faults and bad input ---
+
+void TestLocalService::sitePagesTheProgramOpens_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("add a category") << "/sharp/category_new"
+                                    << "카테고리 추가";
+    QTest::newRow("calendar settings") << "/sharp/calendar_setting"
+                                       << "휴대폰 문자메시지 알림";
+    QTest::newRow("mail box through Goto") << "/quillo/Goto.orvo?url=%2Fquillo%2FIndex.orvo%3FCOMMAND%3Dlist"
+                                           << "받은 메일함";
+    QTest::newRow("read a mail") << "/quillo/Index.orvo?error=login&COMMAND=view&MSGID=1"
+                                 << "보낸 사람";
+    QTest::newRow("sign up") << "/joininorvo/intro.join"
+                             << "가입하기";
+    QTest::newRow("find id") << "/findid/html/index.html"
+                             << "아이디 찾기";
+    QTest::newRow("FAQ") << "/orvofaq/top.jsp?SITE_ID=177"
+                         << "도움말/문의";
+    QTest::newRow("invitations") << "/sharp/receive_invitation"
+                                 << "받은 초대";
+}
+
+void TestLocalService::sitePagesTheProgramOpens()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QVERIFY(SignIn());
+    QNetworkAccessManager nam;
+    nam.setCookieJar(m_jar);
+    QNetworkRequest request(QUrl(m_service.HttpBase() + path));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = nam.get(request);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString html = QString::fromUtf8(reply->readAll());
+    QVERIFY2(html.contains(text), qPrintable(html.left(400)));
+    delete reply;
+    m_jar->setParent(this); // the manager took the jar
+}
+
+void TestLocalService::settingsPageCertifiesSms()
+{
+    QVERIFY(SignIn());
+    QVERIFY(Post(QStringLiteral("/sharp/calendar_setting"), "sms=true").body.contains("인증되었습니다"));
+    QCOMPARE(Get(QStringLiteral("/preference/sms_authorize")).body, QByteArray("authorized true"));
+    QVERIFY(Post(QStringLiteral("/sharp/calendar_setting"), "sms=false").status == 200);
+    QCOMPARE(Get(QStringLiteral("/preference/sms_authorize")).body, QByteArray("authorized false"));
+}
+
+void TestLocalService::changeListingForSync()
+{
+    QVERIFY(SignIn());
+    const auto listing = [this](const QString &query) {
+        return Get(QStringLiteral("/sync/changes.xml") + query);
+    };
+    const Reply all = listing(QString());
+    QCOMPARE(all.status, 200);
+    const auto xml = ReadXml(all.body);
+    const QString since = xml.value(QStringLiteral("changes@now"));
+    QVERIFY2(since.endsWith(QLatin1Char('Z')), qPrintable(since));
+    QVERIFY(all.body.contains("<changed kind=\"todo\""));
+    QVERIFY(all.body.contains("<changed kind=\"event\""));
+
+    // Nothing since then; then one new event, one changed to-do and one deleted item, in order.
+    QVERIFY(!listing(QStringLiteral("?since=") + since).body.contains("<changed"));
+    const QString eventId = ReadXml(Post(QStringLiteral("/calendars/1/events.xml"),
+                                         "event[title]=sync&event[calendar_id]=1&event[allday]=true"
+                                         "&event[start_at]=20090301&event[end_at]=20090301")
+                                        .body)
+                                .value(QStringLiteral("event/id"));
+    QVERIFY(!eventId.isEmpty());
+    const QString doomed =
+        ReadXml(Post(QStringLiteral("/todos.xml"), "todo[title]=gone").body).value(QStringLiteral("todo/id"));
+    QCOMPARE(Post(QStringLiteral("/todos/") + doomed, "_method=delete").status, 200);
+    const Reply delta = listing(QStringLiteral("?since=") + since);
+    const QString body = QString::fromUtf8(delta.body);
+    QVERIFY2(body.contains(QStringLiteral("<changed kind=\"event\" id=\"%1\"").arg(eventId)),
+             qPrintable(body));
+    QVERIFY2(body.contains(QStringLiteral("<deleted kind=\"todo\" id=\"%1\"").arg(doomed)), qPrintable(body));
+    QVERIFY(!body.contains(QStringLiteral("<changed kind=\"todo\" id=\"%1\"").arg(doomed)));
+
+    // Within a range: the new event (1 March) is outside February.
+    const QString feb =
+        QString::fromUtf8(listing(QStringLiteral("?since=%1&from=2009-02-01&to=2009-02-28").arg(since)).body);
+    QVERIFY(!feb.contains(QStringLiteral("id=\"%1\"").arg(eventId)) ||
+            feb.contains(QLatin1String("<deleted")));
+    QVERIFY(!feb.contains(QStringLiteral("<changed kind=\"event\" id=\"%1\"").arg(eventId)));
+    QCOMPARE(listing(QStringLiteral("?from=2009-03-01&to=2009-02-01")).status, 400);
+    QCOMPARE(listing(QStringLiteral("?since=yesterday")).status, 400);
+}
 
 void TestLocalService::faults_data()
 {

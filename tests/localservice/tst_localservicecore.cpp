@@ -5,6 +5,7 @@
 #include "formdata.h"
 #include "notifyserver.h"
 #include "recurrence.h"
+#include "routetable.h"
 
 #include <QTest>
 
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void wireDateTimes();
     void formDecoding();
     void notifyWordsCannotBreakTheLine();
+    void routeLookup_data();
+    void routeLookup();
 };
 
 void TestLocalServiceCore::occurrences_data()
@@ -142,6 +145,67 @@ void TestLocalServiceCore::notifyWordsCannotBreakTheLine()
              QStringLiteral("회의%20자료%20OUT").toUtf8());
     QCOMPARE(NotifyServer::Word(QStringLiteral("  "), QStringLiteral("(제목 없음)")),
              QStringLiteral("(제목%20없음)").toUtf8());
+}
+
+void TestLocalServiceCore::routeLookup_data()
+{
+    QTest::addColumn<QByteArray>("verb");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("route"); // index of the matching route, -1: none
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<QString>("allowed");
+
+    QTest::newRow("literal") << QByteArray("GET") << "/preference" << 0 << ""
+                             << "";
+    QTest::newRow("trailing slash is the same path") << QByteArray("GET") << "/preference/" << 0 << ""
+                                                     << "";
+    QTest::newRow("named segments with an ending")
+        << QByteArray("GET") << "/calendars/7/events/42.xml" << 1 << "cid=7 id=42"
+        << "";
+    QTest::newRow("ending missing") << QByteArray("GET") << "/calendars/7/events/42" << -1 << ""
+                                    << "";
+    QTest::newRow("empty before the ending")
+        << QByteArray("GET") << "/calendars/7/events/.xml" << 1 << "cid=7 id="
+        << "";
+    QTest::newRow("second route for other verbs")
+        << QByteArray("DELETE") << "/calendars/7/events/42.xml" << 2 << "cid=7 id=42"
+        << "";
+    QTest::newRow("known path, other verb") << QByteArray("PATCH") << "/calendars/7/events/42.xml" << -1 << ""
+                                            << "GET, PUT, DELETE";
+    QTest::newRow("tail takes nothing") << QByteArray("POST") << "/event" << 3 << "*="
+                                        << "";
+    QTest::newRow("tail takes the rest") << QByteArray("GET") << "/event/edit/5/x" << 3 << "*=edit/5/x"
+                                         << "";
+    QTest::newRow("longer path") << QByteArray("GET") << "/preference/x" << -1 << ""
+                                 << "";
+    QTest::newRow("root") << QByteArray("GET") << "/" << 4 << ""
+                          << "";
+}
+
+void TestLocalServiceCore::routeLookup()
+{
+    QFETCH(QByteArray, verb);
+    QFETCH(QString, path);
+    QFETCH(int, route);
+    QFETCH(QString, params);
+    QFETCH(QString, allowed);
+
+    RouteTable table;
+    const auto none = [](RouteBase &) {};
+    table.Add("GET", "/preference", none);
+    table.Add("GET", "/calendars/{cid}/events/{id}.xml", none);
+    table.Add("PUT,DELETE", "/calendars/{cid}/events/{id}.xml", none);
+    table.Add("*", "/event/*", none);
+    table.Add("GET", "/", none);
+
+    const RouteTable::Match m = table.Find(verb, path.split(QLatin1Char('/'), Qt::SkipEmptyParts));
+    QCOMPARE(m.index, route);
+    QCOMPARE(m.handler != nullptr, route >= 0);
+    QStringList got;
+    for (auto it = m.params.cbegin(); it != m.params.cend(); ++it)
+        got.append(it.key() + QLatin1Char('=') + it.value());
+    QCOMPARE(got.join(QLatin1Char(' ')), params);
+    QCOMPARE(m.allowed.join(QLatin1String(", ")), allowed);
 }
 
 QTEST_GUILESS_MAIN(TestLocalServiceCore)

@@ -108,71 +108,113 @@ TodoRecord TodoRecordOf(const SyncItem &item)
 
 QString ServiceSyncSide::ListingPath(const Query &q)
 {
-    QStringList kinds;
-    if (q.events)
-        kinds << QStringLiteral("event");
-    if (q.todos)
-        kinds << QStringLiteral("todo");
-    QString path = QStringLiteral("/sync/changes.xml?since=%1&kinds=%2").arg(q.sinceMs).arg(kinds.join(u','));
+    QString path = QStringLiteral("/sync/changes.xml?since=");
+    if (q.sinceMs > 0)
+        path += QDateTime::fromMSecsSinceEpoch(q.sinceMs, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
     if (q.from.isValid())
         path += u"&from=" + q.from.toString(Qt::ISODate);
-    if (!q.calendars.isEmpty())
-        path += u"&calendars=" + q.calendars.join(u',');
     return path;
 }
 
-bool ServiceSyncSide::ReadListing(CMarkupSTL &xml, Listing &out)
+namespace {
+
+qint64 StampMs(const QString &text)
+{
+    const QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return at.isValid() ? at.toMSecsSinceEpoch() : 0;
+}
+
+// One <event> or <todo> document of the listing, the cursor inside it.
+SyncItem ReadItem(CMarkupSTL &xml, SyncItem::Kind kind)
+{
+    SyncItem it;
+    it.kind = kind;
+    it.webId = Child(xml, QStringLiteral("id"));
+    it.title = Child(xml, QStringLiteral("title"));
+    it.completedAt = WireStamp(Child(xml, QStringLiteral("completed-at")));
+    if (kind == SyncItem::Kind::Event) {
+        it.calendarId = Child(xml, QStringLiteral("calendar-id"));
+        it.allDay = Child(xml, QStringLiteral("allday")) == QLatin1String("true");
+        it.start = WireStamp(Child(xml, QStringLiteral("start-at")));
+        it.end = WireStamp(Child(xml, QStringLiteral("end-at")));
+        if (it.allDay) {
+            it.start = it.start.left(10) + QStringLiteral("T00:00:00");
+            it.end = (it.end.isEmpty() ? it.start : it.end).left(10) + QStringLiteral("T00:00:00");
+        }
+        it.url = Child(xml, QStringLiteral("url"));
+        it.description = Child(xml, QStringLiteral("description"));
+        xml.ResetChildPos();
+        if (xml.FindChildElem(QStringLiteral("repeat"))) {
+            xml.IntoElem();
+            it.rrule = Child(xml, QStringLiteral("rrule"));
+            xml.OutOfElem();
+        }
+        while (it.rrule.endsWith(u';'))
+            it.rrule.chop(1);
+    } else {
+        const QString parent = Child(xml, QStringLiteral("parent-id"));
+        it.parentWebId = parent == QLatin1String("0") ? QString() : parent;
+        it.dueOn = WireStamp(Child(xml, QStringLiteral("duedate-on"))).left(10);
+        const QString priority = Child(xml, QStringLiteral("priority"));
+        it.priority = priority.isEmpty() ? 3 : priority.toInt();
+    }
+    ReadAlarm(xml, it);
+    return it;
+}
+
+} // namespace
+
+bool ServiceSyncSide::ReadListing(CMarkupSTL &xml, Listing &out, const Query &q)
 {
     xml.ResetPos();
-    if (!xml.FindElem(QStringLiteral("sync")))
+    if (!xml.FindElem(QStringLiteral("changes")))
         return false;
-    out.serverTime = Child(xml, QStringLiteral("server-time")).toLongLong();
+    out.serverTime = StampMs(xml.GetAttrib(QStringLiteral("now")));
+    auto kindOf = [](const QString &word, SyncItem::Kind &kind) {
+        if (word == QLatin1String("event"))
+            kind = SyncItem::Kind::Event;
+        else if (word == QLatin1String("todo"))
+            kind = SyncItem::Kind::Todo;
+        else
+            return false; // memorials do not take part
+        return true;
+    };
+    auto wanted = [&q](SyncItem::Kind kind) { return kind == SyncItem::Kind::Todo ? q.todos : q.events; };
     xml.ResetChildPos();
     while (xml.FindChildElem()) {
         const QString tag = xml.GetChildTagName();
-        xml.IntoElem();
-        if (tag == QLatin1String("removed")) {
+        SyncItem::Kind kind;
+        if (!kindOf(xml.GetChildAttrib(QStringLiteral("kind")), kind) || !wanted(kind))
+            continue;
+        if (tag == QLatin1String("deleted")) {
             SyncRemoval r;
-            r.kind = Child(xml, QStringLiteral("kind")) == QLatin1String("todo") ? SyncItem::Kind::Todo
-                                                                                 : SyncItem::Kind::Event;
-            r.webId = Child(xml, QStringLiteral("id"));
-            r.deleted = Child(xml, QStringLiteral("deleted")) == QLatin1String("true");
-            r.changedMs = Child(xml, QStringLiteral("changed-at")).toLongLong();
+            r.kind = kind;
+            r.webId = xml.GetChildAttrib(QStringLiteral("id"));
+            r.deleted = true;
+            r.changedMs = StampMs(xml.GetChildAttrib(QStringLiteral("deleted-at")));
             out.removed.append(r);
-        } else if (tag == QLatin1String("event") || tag == QLatin1String("todo")) {
-            SyncItem it;
-            it.kind = tag == QLatin1String("todo") ? SyncItem::Kind::Todo : SyncItem::Kind::Event;
-            it.webId = Child(xml, QStringLiteral("id"));
-            it.title = Child(xml, QStringLiteral("title"));
-            it.completedAt = WireStamp(Child(xml, QStringLiteral("completed-at")));
-            it.changedMs = Child(xml, QStringLiteral("changed-at")).toLongLong();
-            if (it.kind == SyncItem::Kind::Event) {
-                it.calendarId = Child(xml, QStringLiteral("calendar-id"));
-                it.allDay = Child(xml, QStringLiteral("allday")) == QLatin1String("true");
-                it.start = WireStamp(Child(xml, QStringLiteral("start-at")));
-                it.end = WireStamp(Child(xml, QStringLiteral("end-at")));
-                if (it.allDay) {
-                    it.start = it.start.left(10) + QStringLiteral("T00:00:00");
-                    it.end = (it.end.isEmpty() ? it.start : it.end).left(10) + QStringLiteral("T00:00:00");
+        } else if (tag == QLatin1String("changed")) {
+            const qint64 changedMs = StampMs(xml.GetChildAttrib(QStringLiteral("changed-at")));
+            xml.IntoElem();
+            if (xml.FindChildElem(SyncItem::KindName(kind))) {
+                xml.IntoElem();
+                SyncItem it = ReadItem(xml, kind);
+                it.changedMs = changedMs;
+                xml.OutOfElem();
+                if (kind == SyncItem::Kind::Event && !q.calendars.isEmpty() && !q.calendars.contains(it.calendarId)) {
+                    // In a calendar that does not take part (perhaps moved there): gone from this sync.
+                    SyncRemoval r;
+                    r.kind = kind;
+                    r.webId = it.webId;
+                    r.deleted = false;
+                    r.changedMs = changedMs;
+                    out.removed.append(r);
+                } else {
+                    out.items.append(it);
                 }
-                it.url = Child(xml, QStringLiteral("url"));
-                it.description = Child(xml, QStringLiteral("description"));
-                it.rrule = Child(xml, QStringLiteral("rrule"));
-                while (it.rrule.endsWith(u';'))
-                    it.rrule.chop(1);
-                QStringList ex = Child(xml, QStringLiteral("exdates")).split(u',', Qt::SkipEmptyParts);
-                ex.sort();
-                it.exdates = ex.join(u',');
-            } else {
-                const QString parent = Child(xml, QStringLiteral("parent-id"));
-                it.parentWebId = parent == QLatin1String("0") ? QString() : parent;
-                it.dueOn = WireStamp(Child(xml, QStringLiteral("duedate-on"))).left(10);
-                it.priority = Child(xml, QStringLiteral("priority")).toInt();
             }
-            ReadAlarm(xml, it);
-            out.items.append(it);
+            xml.OutOfElem();
         }
-        xml.OutOfElem();
     }
     return true;
 }
@@ -185,7 +227,7 @@ bool ServiceSyncSide::List(const Query &query, Listing &out)
         return false;
     if (m_session.CheckError(xml))
         return false;
-    return ReadListing(xml, out);
+    return ReadListing(xml, out, query);
 }
 
 bool ServiceSyncSide::PostXml(const QString &path, const QString &body, QString *id)

@@ -44,7 +44,8 @@ public:
     QString FirstWritableCalendar();
 
     static QString ListingPath(const Query &query);
-    static bool ReadListing(CMarkupSTL &xml, Listing &out);
+    // Items of kinds or calendars the query leaves out are skipped (or, when listed, count as removed).
+    static bool ReadListing(CMarkupSTL &xml, Listing &out, const Query &query);
 
 private:
     bool PostXml(const QString &path, const QString &body, QString *id);

@@ -35,8 +35,6 @@ SyncOptions SyncOptions::FromSettings(const SettingsStore &settings)
         o.receivingCalendar = settings.ReadText(SettingIndex::MulDefaultOrvoCategory).trimmed();
     } else {
         o.receivingCalendar = settings.ReadText(SettingIndex::SyncOrvoCategory).trimmed();
-        if (!o.receivingCalendar.isEmpty())
-            o.calendars = {o.receivingCalendar};
     }
     if (!o.receivingCalendar.isEmpty() && !o.calendars.isEmpty() &&
         !o.calendars.contains(o.receivingCalendar))

@@ -1,5 +1,6 @@
 #include "app/orvosyncapp.h"
 
+#include "account/optionwindows.h"
 #include "account/savedaccounts.h"
 #include "service/settingsstore.h"
 #include "mainwindow/defaultwindowopener.h"
@@ -15,6 +16,7 @@
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/platform/singleinstance.h"
 #include "orvokit/webbrowser.h"
+#include "outlooksync/syncfront.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
 #include "update/updatecheck.h"
@@ -97,11 +99,19 @@ bool COrvoSyncApp::InitInstance()
     SingleInstance *instance = m_instance.get();
     deps.publish = [instance] { instance->Publish(); };
 
+    OptionWindows options({settings, session, opener, programDir, {}});
+    SyncFront syncFront({settings, session, opener});
+    opener.options = &options;
+    opener.syncFront = &syncFront;
+
     COrvoSyncDlg window(deps);
+    syncFront.SetHost(&window);
     m_mainWindow = &window;
     QObject::connect(instance, &SingleInstance::raiseRequested, &window, &COrvoSyncDlg::BringForward);
     QObject::connect(instance, &SingleInstance::terminateRequested, &window, &COrvoSyncDlg::OnTerminate);
     window.RunModal();
+    opener.options = nullptr;
+    opener.syncFront = nullptr;
     m_mainWindow = nullptr;
     return false;
 }

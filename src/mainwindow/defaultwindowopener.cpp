@@ -1,7 +1,9 @@
 #include "mainwindow/defaultwindowopener.h"
 
+#include "account/optionwindows.h"
 #include "mainwindow/aboutdlg.h"
 #include "orvolink/helpdlg.h"
+#include "outlooksync/syncfront.h"
 
 #include <QWidget>
 
@@ -63,21 +65,25 @@ bool DefaultWindowOpener::ShowMailCountAlert(const QString &, const QString &)
     return true;
 }
 
-bool DefaultWindowOpener::OpenOptions(QWidget *owner, int)
+bool DefaultWindowOpener::OpenOptions(QWidget *owner, int page)
 {
+    if (options)
+        return options->OpenOptions(owner, page);
     NotAvailable(owner);
     return false;
 }
 
 bool DefaultWindowOpener::OpenSyncPrompt(QWidget *owner)
 {
+    if (syncFront)
+        return syncFront->OpenSyncPrompt(owner);
     NotAvailable(owner);
     return false;
 }
 
-int DefaultWindowOpener::RunSync(bool)
+int DefaultWindowOpener::RunSync(bool display)
 {
-    return 0;
+    return syncFront ? syncFront->RunSync(display) : 0;
 }
 
 void DefaultWindowOpener::OpenAbout(QWidget *owner)

@@ -2,6 +2,9 @@
 
 #include "service/windowopener.h"
 
+class OptionWindows;
+class SyncFront;
+
 // The opener the program starts with: the message dialog and the about box are real; windows that are not
 // part of this build answer with a notice that they are not available yet, so every menu item, key and page
 // link still gets an answer.
@@ -31,6 +34,10 @@ public:
     bool Message(QWidget *owner, const QString &caption, const QString &text, int mode = 0) override;
 
     static const QString kNotAvailable;
+
+    // The options and the synchronisation front, once the composition root has made them.
+    OptionWindows *options = nullptr;
+    SyncFront *syncFront = nullptr;
 
 private:
     void NotAvailable(QWidget *owner);

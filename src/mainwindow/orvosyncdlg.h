@@ -3,6 +3,7 @@
 #include "account/loginhost.h"
 #include "service/windowopener.h"
 #include "notify/net/desknshost.h"
+#include "outlooksync/syncfronthost.h"
 #include "pagehost/bridgehost.h"
 #include "skin/orvodlg.h"
 
@@ -77,7 +78,11 @@ struct MainWindowDeps
 // The program's main window: the menu button and date caption, the counter row, the calendar page, the
 // sign-in and lock panes while signed out or locked, the tray icon and the popup menu, and the timers
 // that poll the service while the user is signed in.
-class COrvoSyncDlg : public COrvoDlg, public LoginHost, public DeskNSHost, public BridgeHost
+class COrvoSyncDlg : public COrvoDlg,
+                     public LoginHost,
+                     public DeskNSHost,
+                     public BridgeHost,
+                     public SyncFrontHost
 {
     Q_OBJECT
 public:
@@ -227,6 +232,15 @@ public:
     void PlaceCounter(Counter counter, QRect label, QRect count) override;
     void SetCounterLabelText(Counter counter, const QString &text) override;
     void RunScript(const QString &script) override;
+
+    // SyncFrontHost: the synchronisation prompt's run animates the tray like the automatic ones.
+    void StartSyncAnimation() override { StartTrayAnimation(); }
+    void StopSyncAnimation() override
+    {
+        StopTrayAnimation();
+        RestoreTrayIcon();
+    }
+    void RunPageScript(const QString &script) override { RunScript(script); }
     void SendUsageEvent(const QString &event) override;
     void OpenInBrowser(const QString &address) override;
     void EnableEditorMenuItems(bool enable) override;

@@ -110,7 +110,8 @@ QString ServiceSyncSide::ListingPath(const Query &q)
 {
     QString path = QStringLiteral("/sync/changes.xml?since=");
     if (q.sinceMs > 0)
-        path += QDateTime::fromMSecsSinceEpoch(q.sinceMs, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
+        path += QDateTime::fromMSecsSinceEpoch(q.sinceMs, Qt::UTC)
+                    .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
     if (q.from.isValid())
         path += u"&from=" + q.from.toString(Qt::ISODate);
     return path;
@@ -201,7 +202,8 @@ bool ServiceSyncSide::ReadListing(CMarkupSTL &xml, Listing &out, const Query &q)
                 SyncItem it = ReadItem(xml, kind);
                 it.changedMs = changedMs;
                 xml.OutOfElem();
-                if (kind == SyncItem::Kind::Event && !q.calendars.isEmpty() && !q.calendars.contains(it.calendarId)) {
+                if (kind == SyncItem::Kind::Event && !q.calendars.isEmpty() &&
+                    !q.calendars.contains(it.calendarId)) {
                     // In a calendar that does not take part (perhaps moved there): gone from this sync.
                     SyncRemoval r;
                     r.kind = kind;

@@ -2,27 +2,33 @@
 
 #include "account/optionwindows.h"
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
 #include "mainwindow/defaultwindowopener.h"
 #include "mainwindow/orvosyncdlg.h"
-#include "orvokit/qttimerdriver.h"
 #include "mainwindow/usagestats.h"
+#include "notify/notifywindows.h"
+#include "notify/sounddlg.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/desktopnotification.h"
 #include "orvokit/platform/fullscreenwindow.h"
 #include "orvokit/platform/idletime.h"
 #include "orvokit/platform/powernotify.h"
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/platform/singleinstance.h"
+#include "orvokit/qttimerdriver.h"
+#include "orvokit/soundplayer.h"
 #include "orvokit/webbrowser.h"
 #include "outlooksync/syncfront.h"
+#include "pagehost/explorer.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "update/updatecheck.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -88,6 +94,23 @@ bool COrvoSyncApp::InitInstance()
     std::unique_ptr<CPowerNotify> power = CreatePowerNotify();
     const QString programDir = m_options.programDir;
 
+    std::unique_ptr<SoundPlayer> sound = CreateSystemSoundPlayer();
+    NotifyWindowsDeps notifyDeps{settings, *sound, {}, {}, {}, {}, nullptr, programDir};
+    notifyDeps.calendarRoot = hosts.Root(HostRole::CalendarHost);
+    notifyDeps.openWebView = [](QWidget *owner, QWidget *parent, const QString &address) -> QWidget * {
+        auto *page = owner ? owner->findChild<CExplorer *>() : nullptr;
+        return page ? page->OpenSecondaryView(parent, address) : nullptr;
+    };
+    notifyDeps.openLink = [&session](const QString &address) { session.NavigateLoggedIn(address); };
+    // A Wayland window cannot place itself at the corner of the work area.
+    std::unique_ptr<DesktopNotifier> desktopAlerts;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        desktopAlerts = CreateDesktopNotifier();
+        notifyDeps.desktopAlerts = desktopAlerts.get();
+    }
+    NotifyWindows notify(notifyDeps);
+    opener.SetNotifyWindows(&notify);
+
     MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, opener,
                         usage,    *connection, *fullScreen, *screenSaver, *power,  {},        {},
                         {},       {},          {},          {},           nullptr, true,      programDir};
@@ -99,7 +122,13 @@ bool COrvoSyncApp::InitInstance()
     SingleInstance *instance = m_instance.get();
     deps.publish = [instance] { instance->Publish(); };
 
-    OptionWindows options({settings, session, opener, programDir, {}});
+    SoundPlayer &player = *sound;
+    auto openSound = [&settings, &player, programDir](QWidget *owner, bool mail) {
+        CSoundDlg dialog(settings, player, programDir, owner);
+        dialog.m_forMail = mail ? 1 : 0;
+        dialog.DoModal();
+    };
+    OptionWindows options({settings, session, opener, programDir, openSound});
     SyncFront syncFront({settings, session, opener});
     opener.options = &options;
     opener.syncFront = &syncFront;
@@ -113,6 +142,7 @@ bool COrvoSyncApp::InitInstance()
     opener.options = nullptr;
     opener.syncFront = nullptr;
     m_mainWindow = nullptr;
+    opener.SetNotifyWindows(nullptr);
     return false;
 }
 

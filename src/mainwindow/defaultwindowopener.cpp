@@ -2,6 +2,7 @@
 
 #include "account/optionwindows.h"
 #include "mainwindow/aboutdlg.h"
+#include "notify/notifywindows.h"
 #include "orvolink/helpdlg.h"
 #include "outlooksync/syncfront.h"
 
@@ -35,8 +36,33 @@ bool DefaultWindowOpener::OpenTodoEditor(QWidget *owner, const QString &, bool, 
     return false;
 }
 
+bool DefaultWindowOpener::HasItemToolTip() const
+{
+    return m_notify && m_notify->HasItemToolTip();
+}
+
+void DefaultWindowOpener::OpenItemToolTip(QWidget *owner, const QString &text, QPoint at)
+{
+    if (m_notify)
+        m_notify->OpenItemToolTip(owner, text, at);
+}
+
+void DefaultWindowOpener::CloseItemToolTip()
+{
+    if (m_notify)
+        m_notify->CloseItemToolTip();
+}
+
+void DefaultWindowOpener::OpenItemToolTip2(QWidget *owner, const QString &address, QPoint at)
+{
+    if (m_notify)
+        m_notify->OpenItemToolTip2(owner, address, at);
+}
+
 bool DefaultWindowOpener::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
 {
+    if (m_notify)
+        return m_notify->ShowAlarmPopup(owner, alarm);
     // Until the pop-up exists the alarm is at least told, in a window of its own like the pop-up's: nothing
     // waits for it to be closed.
     auto *notice = new CHelpDlg(owner);
@@ -52,17 +78,25 @@ bool DefaultWindowOpener::ShowAlarmPopup(QWidget *owner, const AlarmShowing &ala
 
 bool DefaultWindowOpener::ShowAlarmAlert(const AlarmShowing &alarm)
 {
+    if (m_notify)
+        return m_notify->ShowAlarmAlert(alarm);
     return ShowAlarmPopup(nullptr, alarm);
 }
 
-bool DefaultWindowOpener::ShowMailAlert(const MailNotice &)
+bool DefaultWindowOpener::ShowMailAlert(const MailNotice &notice)
 {
-    return true;
+    return !m_notify || m_notify->ShowMailAlert(notice);
 }
 
-bool DefaultWindowOpener::ShowMailCountAlert(const QString &, const QString &)
+bool DefaultWindowOpener::ShowMailCountAlert(const QString &count, const QString &openAddress)
 {
-    return true;
+    return !m_notify || m_notify->ShowMailCountAlert(count, openAddress);
+}
+
+void DefaultWindowOpener::ShowMissedAlarms(const QList<dataAlarm> &alarms)
+{
+    if (m_notify)
+        m_notify->ShowMissedAlarms(alarms);
 }
 
 bool DefaultWindowOpener::OpenOptions(QWidget *owner, int page)

@@ -2,6 +2,7 @@
 
 #include "service/windowopener.h"
 
+class NotifyWindows;
 class OptionWindows;
 class SyncFront;
 
@@ -16,15 +17,19 @@ public:
     bool OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id) override;
     bool OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId) override;
 
-    bool HasItemToolTip() const override { return false; }
-    void OpenItemToolTip(QWidget *, const QString &, QPoint) override {}
-    void CloseItemToolTip() override {}
-    void OpenItemToolTip2(QWidget *, const QString &, QPoint) override {}
+    // The notification windows, once the program has made them (not owned); null keeps the stand-ins.
+    void SetNotifyWindows(NotifyWindows *notify) { m_notify = notify; }
+
+    bool HasItemToolTip() const override;
+    void OpenItemToolTip(QWidget *owner, const QString &text, QPoint at) override;
+    void CloseItemToolTip() override;
+    void OpenItemToolTip2(QWidget *owner, const QString &address, QPoint at) override;
 
     bool ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm) override;
     bool ShowAlarmAlert(const AlarmShowing &alarm) override;
     bool ShowMailAlert(const MailNotice &notice) override;
     bool ShowMailCountAlert(const QString &count, const QString &openAddress) override;
+    void ShowMissedAlarms(const QList<dataAlarm> &alarms) override;
 
     bool OpenOptions(QWidget *owner, int page) override;
     bool OpenSyncPrompt(QWidget *owner) override;
@@ -41,4 +46,6 @@ public:
 
 private:
     void NotAvailable(QWidget *owner);
+
+    NotifyWindows *m_notify = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "orvokit/timerdriver.h"
 #include "mainwindow/trayicons.h"
 #include "mainwindow/usagestats.h"
+#include "notify/missedalarms.h"
 #include "notify/net/deskns.h"
 #include "orvokit/cookie.h"
 #include "orvokit/httpclient.h"
@@ -1566,6 +1567,8 @@ void COrvoSyncDlg::FireDueAlarms()
     if (m_suspended || IsScreenTaken())
         return;
     const QDateTime now = m_deps.now();
+    if (const QList<dataAlarm> missed = MissedAlarms::Take(m_alarms, m_snoozed, now); !missed.isEmpty())
+        m_deps.opener.ShowMissedAlarms(missed);
     FireList(m_alarms, true, now);
     FireList(m_snoozed, false, now);
 }
@@ -1599,6 +1602,7 @@ void COrvoSyncDlg::FireList(AlarmList &list, bool checkItem, const QDateTime &no
                                           : CalendarUrl(u"/#todo_view"_s);
         showing.snoozeList = &m_snoozed;
         showing.entry = &*it;
+        showing.fromSnooze = &list == &m_snoozed;
         // Mark first: the pop-up may snooze the entry into the snooze list before this pass goes on.
         it->fired = true;
         if (!m_locked && m_deps.settings.ReadNumber(SettingIndex::AlarmMode) != 0) {

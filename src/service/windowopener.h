@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QPoint>
 #include <QString>
 
@@ -24,6 +25,7 @@ struct AlarmShowing
     QString openAddress;             // CalendarHost "/#event_edit:<id>" or "/#todo_view"
     AlarmList *snoozeList = nullptr; // the pop-up appends snoozed alarms here
     dataAlarm *entry = nullptr;      // the list entry itself
+    bool fromSnooze = false;         // the entry is one of the snooze list's
 };
 
 // The four texts of a mail notice and the mail-list address a mail alert opens.
@@ -60,6 +62,8 @@ public:
     virtual bool ShowAlarmAlert(const AlarmShowing &alarm) = 0;
     virtual bool ShowMailAlert(const MailNotice &notice) = 0;
     virtual bool ShowMailCountAlert(const QString &count, const QString &openAddress) = 0;
+    // Alarms that fell due while none could be shown (sleep, a full-screen program), in one summary.
+    virtual void ShowMissedAlarms(const QList<dataAlarm> &alarms) {}
 
     // Dialogs, modal. `page` 1 opens the options on their synchronisation page.
     virtual bool OpenOptions(QWidget *owner, int page) = 0;

@@ -107,6 +107,11 @@ public:
         return syncResult;
     }
     void OpenAbout(QWidget *) override { calls << u"about"_s; }
+    void ShowMissedAlarms(const QList<dataAlarm> &alarms) override
+    {
+        for (const dataAlarm &alarm : alarms)
+            calls << u"missed(%1)"_s.arg(alarm.title);
+    }
     bool Message(QWidget *, const QString &caption, const QString &text, int mode) override
     {
         calls << u"message(%1,%2,%3)"_s.arg(caption, text).arg(mode);
@@ -319,6 +324,7 @@ private Q_SLOTS:
     void snoozedAlarmsFireWithinAMinute_data();
     void snoozedAlarmsFireWithinAMinute();
     void fullScreenHoldsAnAlarm();
+    void alarmsDueDuringSleepAreGathered();
     void keysAreIgnoredWhileLocked();
     void periodicSynchronisation_data();
     void periodicSynchronisation();
@@ -623,6 +629,22 @@ void TestOrvoSyncDlg::fullScreenHoldsAnAlarm()
     rig.opener.calls.clear();
     rig.window->SnoozedAlarms().push_back(Alarm(u"점심"_s, rig.now));
     rig.screenSaver.running = true;
+    rig.window->FireDueAlarms();
+    QVERIFY(rig.opener.calls.isEmpty());
+}
+
+void TestOrvoSyncDlg::alarmsDueDuringSleepAreGathered()
+{
+    Rig rig;
+    rig.Make();
+    rig.window->SnoozedAlarms().push_back(Alarm(u"회의"_s, rig.now.addSecs(600)));
+    Q_EMIT rig.power.PowerBroadcast(PowerEvent::Suspend);
+    Q_EMIT rig.power.PowerBroadcast(PowerEvent::ResumeSuspend);
+    // Woken two hours later: the alarm's minute is long gone, so it is gathered instead of shown.
+    rig.now = rig.now.addSecs(7200);
+    rig.window->FireDueAlarms();
+    QCOMPARE(rig.opener.calls, QStringList{u"missed(회의)"_s});
+    rig.opener.calls.clear();
     rig.window->FireDueAlarms();
     QVERIFY(rig.opener.calls.isEmpty());
 }

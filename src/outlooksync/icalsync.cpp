@@ -829,9 +829,6 @@ struct IcalSync::Impl
             const bool webRemoved = removed.contains(k) || (full && wIt == web.constEnd());
             const bool webDeleted = removed.contains(k) ? removed.value(k).deleted : false;
             const bool fileChanged = inFile && fIt->Hash() != pair.hash;
-            if (fileChanged && qEnvironmentVariableIsSet("ORVO_SYNC_DEBUG"))
-                qWarning().noquote() << "file changed" << fIt->Canonical()
-                                     << (wIt != web.constEnd() ? wIt->Canonical() : QString());
             const bool webChanged = wIt != web.constEnd() && wIt->Hash() != pair.hash;
             if (!Step(inFile ? fIt->title : wIt != web.constEnd() ? wIt->title : uid))
                 break;

@@ -3,6 +3,8 @@
 // page exists (and is stored) only while signed in.
 #include "account/appenvoptiondlg.h"
 #include "account/optiondlg.h"
+#include "account/optionwindows.h"
+#include "mainwindow/defaultwindowopener.h"
 #include "orvokit/platform/autostart.h"
 #include "orvolink/outlookoptiondlg.h"
 #include "service/settingsstore.h"
@@ -15,6 +17,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "service/servicetestsession.h"
+#include "support/localserviceprocess.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +35,9 @@ private Q_SLOTS:
     void lockBoxClearedLeavesLockTime();
     void signedOutHasNoSyncPage();
     void signedInStoresTheSyncPage();
+    void categoryNoticeAndLockHelp_data();
+    void categoryNoticeAndLockHelp();
+    void statisticsPostGivesUpQuickly();
 
 private:
     // Runs the dialog; `steps` act on it once its pages exist and end it.
@@ -213,6 +221,79 @@ void TestOptionDlg::signedInStoresTheSyncPage()
     QCOMPARE(m_settings->ReadText(SettingIndex::SyncProfile), file);
     QCOMPARE(m_settings->ReadNumber(SettingIndex::IsAutoSync), 1);
     QCOMPARE(m_settings->ReadNumber(SettingIndex::StartSyncTime), 2);
+}
+
+void TestOptionDlg::categoryNoticeAndLockHelp_data()
+{
+    QTest::addColumn<int>("helpSet");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("notAgain");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("helpSetAfter");
+    QTest::newRow("notice, then the page")
+        << 0 << true << false << QStringList{u"message(2)"_s, u"open"_s} << 0;
+    QTest::newRow("notice not wanted again")
+        << 0 << true << true << QStringList{u"message(2)"_s, u"open"_s} << 1;
+    QTest::newRow("notice cancelled") << 0 << false << false << QStringList{u"message(2)"_s} << 0;
+    QTest::newRow("notice switched off: the page at once")
+        << 1 << true << false << QStringList{u"open"_s} << 1;
+}
+
+void TestOptionDlg::categoryNoticeAndLockHelp()
+{
+    QFETCH(int, helpSet);
+    QFETCH(bool, confirm);
+    QFETCH(bool, notAgain);
+    QFETCH(QStringList, calls);
+    QFETCH(int, helpSetAfter);
+    m_settings->WriteNumber(SettingIndex::OneViewHelpSet, helpSet);
+    QStringList seen;
+    QString lockCaption;
+    OptionPageDeps deps = Deps();
+    deps.message = [&](const QString &caption, const QString &, int mode, bool *again) {
+        if (mode == 0) {
+            lockCaption = caption;
+            return true;
+        }
+        seen << u"message(%1)"_s.arg(mode);
+        if (again)
+            *again = notAgain;
+        return confirm;
+    };
+    deps.openSignedIn = [&](const QString &path) {
+        QCOMPARE(path, u"/sharp/calendar_setting"_s);
+        seen << u"open"_s;
+    };
+    COptionDlg page(deps);
+    page.findChild<QAbstractButton *>(u"optCategory"_s)->click();
+    QCOMPARE(seen, calls);
+    QCOMPARE(m_settings->ReadNumber(SettingIndex::OneViewHelpSet), helpSetAfter);
+    page.findChild<QAbstractButton *>(u"optLockHelp"_s)->click();
+    QCOMPARE(lockCaption, COptionDlg::kLockCaption);
+}
+
+void TestOptionDlg::statisticsPostGivesUpQuickly()
+{
+    // A statistics address that answers late must not hold the options window up.
+    LocalServiceProcess service;
+    QVERIFY2(service.Start(), qPrintable(service.ErrorString()));
+    ServiceTestSession t;
+    QVERIFY(t.hosts.Load(service.HostsFile()));
+    t.http.SetOptions(t.hosts.Options());
+    DefaultWindowOpener opener;
+    OptionWindows windows({*m_settings, t.session, opener, u"/opt/orvoplan"_s, {}});
+    QVERIFY(
+        service.FailNext(u"/cal/statistics/insertconfig.jsp"_s, LocalServiceProcess::Fault::Delay, 1, 8000));
+    QElapsedTimer clock;
+    clock.start();
+    windows.PostStatistics(1);
+    QVERIFY2(clock.elapsed() < OptionWindows::kStatisticsTotalMs + 1000,
+             qPrintable(QString::number(clock.elapsed())));
+    windows.PostStatistics(0);
+    const auto sent = service.ReceivedRequests(u"/cal/statistics/insertconfig.jsp"_s);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.last().body, QByteArray("notimode=0&minimode=0"));
+    QCOMPARE(windows.AutoStartCommand(), u"/opt/orvoplan/Orvoplan"_s);
 }
 
 QTEST_MAIN(TestOptionDlg)

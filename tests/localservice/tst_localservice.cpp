@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct Reply
@@ -112,6 +115,11 @@ private Q_SLOTS:
     void sitePagesTheProgramOpens();
     void settingsPageCertifiesSms();
     void changeListingForSync();
+
+    void slowClientsDoNotHoldTheWorkers();
+    void chunkedBodyOverTheLimitIsRefusedAtOnce();
+    void pathCalendarMustBeTheAccounts();
+    void adminTokenOnlyInTheHeader();
 
 private:
     Reply Request(const QByteArray &verb, const QString &url, const QByteArray &body = {}, bool form = true);
@@ -1145,6 +1153,101 @@ void TestLocalService::notificationExchange()
     // A garbled drop sends a command the program does not know before closing.
     QVERIFY(m_service.DropNotifyConnections(true));
     QCOMPARE(readLine(again), QByteArray("XYZ 1\r\n"));
+}
+
+// --- hardening ---
+
+void TestLocalService::slowClientsDoNotHoldTheWorkers()
+{
+    // 40 connections that send a request line and then a byte now and then, never finishing.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 40; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, m_service.HttpPort());
+        QVERIFY(s->waitForConnected(3000));
+        s->write("GET /calmini_version.xml HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+        s->flush();
+        slow.push_back(std::move(s));
+    }
+    QTest::qWait(300);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    // Trickling on does not keep them: each must have been closed by the request deadline.
+    QElapsedTimer trickle;
+    trickle.start();
+    int open = 40;
+    while (trickle.elapsed() < 12000 && open > 0) {
+        open = 0;
+        for (auto &s : slow) {
+            if (s->state() == QAbstractSocket::ConnectedState) {
+                s->write("a");
+                s->flush();
+                s->waitForDisconnected(20);
+                open += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+            }
+        }
+        QTest::qWait(500);
+    }
+    QCOMPARE(open, 0);
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
+}
+
+void TestLocalService::chunkedBodyOverTheLimitIsRefusedAtOnce()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_service.HttpPort());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("POST /todos.xml HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\n\r\n");
+    const QByteArray chunk(64 * 1024, 'a');
+    for (int i = 0; i < 17; ++i) // just over 1 MiB, and no closing chunk
+        socket.write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+    QByteArray reply;
+    QElapsedTimer timer;
+    timer.start();
+    while (!reply.contains("\r\n") && timer.elapsed() < 4000) {
+        socket.waitForReadyRead(100);
+        reply += socket.readAll();
+    }
+    QVERIFY2(reply.startsWith("HTTP/1.1 413"), reply.left(80).constData());
+}
+
+void TestLocalService::pathCalendarMustBeTheAccounts()
+{
+    QVERIFY(SignIn());
+    const QString id = ReadXml(Post(QStringLiteral("/calendars/1/events.xml"),
+                                    "event[title]=path&event[calendar_id]=1&event[allday]=true"
+                                    "&event[start_at]=20090305&event[end_at]=20090305")
+                                   .body)
+                           .value(QStringLiteral("event/id"));
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(ReadXml(Get(QStringLiteral("/calendars/1/events/%1.xml").arg(id)).body)
+                 .value(QStringLiteral("event/title")),
+             QStringLiteral("path"));
+    for (const QString &path : {QStringLiteral("/calendars/999/events/%1.xml").arg(id),
+                                QStringLiteral("/calendars/999/events.xml")}) {
+        const Reply r = path.endsWith(QLatin1String("events.xml"))
+                            ? Post(path, "event[title]=x&event[calendar_id]=1&event[allday]=true"
+                                         "&event[start_at]=20090305&event[end_at]=20090305")
+                            : Get(path);
+        QCOMPARE(ReadXml(r.body).value(QStringLiteral("response/ERROR@TYPE")), QStringLiteral("1004"));
+    }
+    QCOMPARE(ReadXml(Post(QStringLiteral("/calendars/999/events/%1.xml").arg(id), "_method=delete").body)
+                 .value(QStringLiteral("response/ERROR@TYPE")),
+             QStringLiteral("1004"));
+    QCOMPARE(ReadXml(Get(QStringLiteral("/calendars/1/events/%1.xml").arg(id)).body)
+                 .value(QStringLiteral("event/title")),
+             QStringLiteral("path"));
+}
+
+void TestLocalService::adminTokenOnlyInTheHeader()
+{
+    const QString url = m_service.AdminBaseUrl() + QStringLiteral("/requests?token=") +
+                        QString::fromLatin1(m_service.AdminToken());
+    QCOMPARE(Request("GET", url).status, 403);
+    QVERIFY(m_service.ClearReceived()); // the header still works
 }
 
 QTEST_GUILESS_MAIN(TestLocalService)

@@ -4,6 +4,7 @@
 #include "adminstate.h"
 #include "certificates.h"
 #include "clock.h"
+#include "datalock.h"
 #include "httpservice.h"
 #include "notifyserver.h"
 #include "servicestore.h"
@@ -148,6 +149,9 @@ int main(int argc, char **argv)
     QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QString error;
+    DataLock lock;
+    if (!lock.Acquire(dataDir, &error))
+        return Fail(error);
     ServiceStore store;
     if (!store.Open(QDir(dataDir).filePath(QStringLiteral("service.sqlite")), &error))
         return Fail(error);

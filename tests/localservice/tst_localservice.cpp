@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void chunkedBodyOverTheLimitIsRefusedAtOnce();
     void pathCalendarMustBeTheAccounts();
     void adminTokenOnlyInTheHeader();
+    void dataFolderIsLockedByTheRunningService();
 
 private:
     Reply Request(const QByteArray &verb, const QString &url, const QByteArray &body = {}, bool form = true);
@@ -1248,6 +1250,21 @@ void TestLocalService::adminTokenOnlyInTheHeader()
                         QString::fromLatin1(m_service.AdminToken());
     QCOMPARE(Request("GET", url).status, 403);
     QVERIFY(m_service.ClearReceived()); // the header still works
+}
+
+void TestLocalService::dataFolderIsLockedByTheRunningService()
+{
+    QProcess second;
+    second.start(m_service.Executable(),
+                 {QStringLiteral("--data"), m_service.DataDir(), QStringLiteral("--http-port"),
+                  QStringLiteral("0"), QStringLiteral("--https-port"), QStringLiteral("0"),
+                  QStringLiteral("--notify-port"), QStringLiteral("0")});
+    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.exitCode() != 0);
+    const QByteArray message = second.readAllStandardError();
+    QVERIFY2(message.contains("is in use by another orvoservice"), message.constData());
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestLocalService)

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void sitePagesTheProgramOpens_data();
     void sitePagesTheProgramOpens();
     void settingsPageCertifiesSms();
+    void signUpAndFindIdOverHttps();
     void changeListingForSync();
 
     void slowClientsDoNotHoldTheWorkers();
@@ -928,6 +929,26 @@ void TestLocalService::sitePagesTheProgramOpens()
     QVERIFY2(html.contains(text), qPrintable(html.left(400)));
     delete reply;
     m_jar->setParent(this); // the manager took the jar
+}
+
+void TestLocalService::signUpAndFindIdOverHttps()
+{
+    // The program puts "https" in front of these roles' addresses; they must lead to the HTTPS port.
+    HostRoles roles;
+    QStringList warnings;
+    QVERIFY(roles.Load(m_service.HostsFile(), &warnings));
+    const QString join =
+        roles.Url(HostRole::JoinHost, QStringLiteral("/joininorvo/intro.join"), QStringLiteral("https"));
+    const QString findId =
+        roles.Url(HostRole::AccountHost, QStringLiteral("/findid/html/index.html"), QStringLiteral("https"));
+    QCOMPARE(join, m_service.HttpsBase() + QStringLiteral("/joininorvo/intro.join"));
+    const Reply page = Request("GET", findId);
+    QCOMPARE(page.status, 200);
+    QVERIFY(QString::fromUtf8(page.body).contains(QStringLiteral("아이디 찾기")));
+    // Signing up adds an account that can sign in.
+    QVERIFY(Request("POST", join, "id=newcomer&pw=secret12&name=New").body.contains("newcomer"));
+    QVERIFY(m_service.SignIn(QStringLiteral("newcomer"), QStringLiteral("secret12")).contains("QL_CU="));
+    QVERIFY(Request("POST", join, "id=newcomer&pw=other123").body.contains("이미 있는 아이디"));
 }
 
 void TestLocalService::settingsPageCertifiesSms()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void routeLookup_data();
     void routeLookup();
     void connectionGuardCutsSlowAndSurplusConnections();
+    void decadesLongSeriesLooksBackOneYear();
 };
 
 void TestLocalServiceCore::occurrences_data()
@@ -297,6 +298,21 @@ void TestLocalServiceCore::connectionGuardCutsSlowAndSurplusConnections()
         guard.Scan();
         QVERIFY(!s.Cut(1));
     }
+}
+
+void TestLocalServiceCore::decadesLongSeriesLooksBackOneYear()
+{
+    // A daily series whose every occurrence lasts a century overlaps itself on every day; a month's page
+    // lists the occurrences of the last year and the month, not thirty thousand.
+    Item it;
+    it.kind = Item::Kind::Event;
+    it.startAt = QStringLiteral("1950-01-01T09:00:00");
+    it.endAt = QStringLiteral("2050-01-01T09:00:00");
+    it.rrule = QStringLiteral("FREQ=DAILY");
+    const QList<Occurrence> occ = OccurrencesBetween({it}, QDate(2009, 2, 1), QDate(2009, 2, 28));
+    QCOMPARE(occ.size(), int(kMaxLookBackDays) + 28);
+    QCOMPARE(occ.first().start.date(), QDate(2009, 2, 1).addDays(-kMaxLookBackDays));
+    QCOMPARE(occ.last().start.date(), QDate(2009, 2, 28));
 }
 
 QTEST_GUILESS_MAIN(TestLocalServiceCore)

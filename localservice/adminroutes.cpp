@@ -24,9 +24,8 @@ bool SameSecret(const QByteArray &a, const QByteArray &b)
 bool AnswerAdmin(ServiceShared &s, RouteContext &c)
 {
     // Off unless started with a token; then every call carries it.
-    QByteArray given(c.req.get_header_value("X-Orvo-Admin-Token").c_str());
-    if (given.isEmpty())
-        given = c.query.Value(QStringLiteral("token")).toUtf8();
+    // The token comes in a header only: a query ends up in logs, histories and the process list of tools.
+    const QByteArray given(c.req.get_header_value("X-Orvo-Admin-Token").c_str());
     if (s.adminToken.isEmpty() || c.req.remote_addr != "127.0.0.1") {
         c.Send(404, "not found", kText);
         return false;

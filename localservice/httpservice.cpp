@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace orvosvc {
@@ -77,6 +78,37 @@ bool HttpService::Start(const ServiceConfig &config, QString *error)
         const auto handler = [this, secure](const httplib::Request &req, httplib::Response &res) {
             Handle(req, res, secure);
         };
+        // Bodies are read here rather than by the server: a chunked body has no length to check up front,
+        // and the server would take it whole before any limit applied.
+        const auto withBody = [this, secure](const httplib::Request &req, httplib::Response &res,
+                                             const httplib::ContentReader &read) {
+            httplib::Request copy = req;
+            bool tooLarge = false;
+            const bool complete = read([&](const char *data, size_t length) {
+                if (copy.body.size() + length > kMaxBody) {
+                    tooLarge = true;
+                    return false;
+                }
+                copy.body.append(data, length);
+                return true;
+            });
+            // A declared length over the limit is refused before any of it is read.
+            if (req.has_header("Content-Length") &&
+                std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > kMaxBody)
+                tooLarge = true;
+            if (tooLarge) {
+                res.status = 413;
+                res.set_header("Connection", "close");
+                res.set_content("request body too large", kText);
+                return;
+            }
+            if (!complete) {
+                res.status = 400;
+                res.set_content("unreadable request body", kText);
+                return;
+            }
+            Handle(copy, res, secure);
+        };
         // A request without Content-Length or chunking has no body (the program's alarm PUT carries its
         // keys in the query and nothing else); httplib would wait for one until the read time-out.
         server->set_pre_routing_handler([this, secure](const httplib::Request &req, httplib::Response &res) {
@@ -88,15 +120,15 @@ bool HttpService::Start(const ServiceConfig &config, QString *error)
             return httplib::Server::HandlerResponse::Unhandled;
         });
         server->Get(".*", handler);
-        server->Post(".*", handler);
-        server->Put(".*", handler);
+        server->Post(".*", withBody);
+        server->Put(".*", withBody);
         server->Delete(".*", handler);
-        server->Patch(".*", handler);
+        server->Patch(".*", withBody);
         server->Options(".*", handler);
         server->set_payload_max_length(kMaxBody);
         // Each open keep-alive connection holds a worker: enough of them for the program, its web page and
         // a browser at once, and idle connections let go soon.
-        server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+        server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
         server->set_keep_alive_timeout(3);
         server->set_keep_alive_max_count(1000);
         // Replies go out in two writes (head, body); without this each keep-alive request waits for a delayed
@@ -127,6 +159,7 @@ bool HttpService::Start(const ServiceConfig &config, QString *error)
     }
     m_shared->httpPort = quint16(http);
     m_shared->httpsPort = quint16(https);
+    m_guard.Start({http, https});
     m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
     m_httpsThread = std::thread([this] { m_https->listen_after_bind(); });
     return true;
@@ -143,10 +176,19 @@ void HttpService::Stop()
         m_httpThread.join();
     if (m_httpsThread.joinable())
         m_httpsThread.join();
+    m_guard.Stop();
 }
 
 void HttpService::Handle(const httplib::Request &req, httplib::Response &res, bool secure)
 {
+    // Time spent answering does not count against the connection's deadline.
+    m_guard.Begin(req.remote_addr, req.remote_port);
+    struct Answered
+    {
+        ConnectionGuard &guard;
+        const httplib::Request &req;
+        ~Answered() { guard.End(req.remote_addr, req.remote_port); }
+    } answered{m_guard, req};
     ServiceShared &s = *m_shared;
     RouteContext c(req, res, secure, secure ? s.httpsPort : s.httpPort, s.clock.Now());
     c.path = Utf8(req.path);

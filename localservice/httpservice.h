@@ -3,6 +3,7 @@
 #include "adminstate.h"
 #include "certificates.h"
 #include "clock.h"
+#include "connectionguard.h"
 #include "routecontext.h"
 #include "servicestore.h"
 
@@ -53,6 +54,10 @@ public:
     QString MailHost() const;
 
     static constexpr size_t kMaxBody = 1 << 20;
+    // Workers per server, and what one connection and one local user may take of them.
+    static constexpr int kWorkers = 64;
+    static constexpr int kRequestDeadlineMs = 8000;
+    static constexpr int kConnectionsPerClient = 24;
 
     // Answers one request as the servers do; public for the fuzz target, which drives the routes without
     // sockets.
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<httplib::Server> m_https;
     std::thread m_httpThread;
     std::thread m_httpsThread;
+    ConnectionGuard m_guard{kRequestDeadlineMs, kConnectionsPerClient};
 };
 
 } // namespace orvosvc

@@ -181,10 +181,10 @@ QByteArray MessengerPage(const PageLayout &layout, const PageData &data)
         "</div></main>\n<footer>"
         // Each "#" word rides on the address of the page it stands for: a browser without the program
         // opens that page, and the address is a new document, so the navigation is seen before it happens.
-        "<a href=\"/sharp/today_schedule#today_schedule\">오늘 일정</a>"
+        "<span class=\"links\"><a href=\"/sharp/today_schedule#today_schedule\">오늘 일정</a>"
         "<a href=\"/sharp/receive_invitation#receive_invitation\">받은 초대</a>"
         "<a href=\"/sharp/share_receive_invitation#share_receive_invitation\">공유 초대</a>"
-        "<a href=\"/sharp/todo_view#todo_view\">할일 보기</a><a href=\"/#top\">캘린더 홈</a>"
+        "<a href=\"/sharp/todo_view#todo_view\">할일 보기</a><a href=\"/#top\">캘린더 홈</a></span>"
         "<span class=\"layout\">";
     if (layout.small) {
         // The program takes these over and only resizes its window; the page itself shows the half the

@@ -133,7 +133,9 @@ public:
     // Deletes the item and, for a to-do, its sub to-dos.
     bool DeleteItem(const QString &account, qint64 id);
     QList<Item> SubTodos(const QString &account, qint64 parentId);
-    // Every item written or deleted after `since` (a ChangeClock value; empty: all), oldest first.
+    // Every item written or deleted at or after `since` (a ChangeClock value; empty: all), oldest first.
+    // "At" too: a write in the same millisecond as the clock reading must not be missed; one listed twice
+    // does no harm.
     QList<ItemChange> ChangesSince(const QString &account, const QString &since);
     // The change log's clock now: the `since` of the next listing.
     QString ChangeClock();

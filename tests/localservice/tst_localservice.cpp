@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -19,6 +20,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -111,7 +115,14 @@ private Q_SLOTS:
     void sitePagesTheProgramOpens_data();
     void sitePagesTheProgramOpens();
     void settingsPageCertifiesSms();
+    void signUpAndFindIdOverHttps();
     void changeListingForSync();
+
+    void slowClientsDoNotHoldTheWorkers();
+    void chunkedBodyOverTheLimitIsRefusedAtOnce();
+    void pathCalendarMustBeTheAccounts();
+    void adminTokenOnlyInTheHeader();
+    void dataFolderIsLockedByTheRunningService();
 
 private:
     Reply Request(const QByteArray &verb, const QString &url, const QByteArray &body = {}, bool form = true);
@@ -920,6 +931,26 @@ void TestLocalService::sitePagesTheProgramOpens()
     m_jar->setParent(this); // the manager took the jar
 }
 
+void TestLocalService::signUpAndFindIdOverHttps()
+{
+    // The program puts "https" in front of these roles' addresses; they must lead to the HTTPS port.
+    HostRoles roles;
+    QStringList warnings;
+    QVERIFY(roles.Load(m_service.HostsFile(), &warnings));
+    const QString join =
+        roles.Url(HostRole::JoinHost, QStringLiteral("/joininorvo/intro.join"), QStringLiteral("https"));
+    const QString findId =
+        roles.Url(HostRole::AccountHost, QStringLiteral("/findid/html/index.html"), QStringLiteral("https"));
+    QCOMPARE(join, m_service.HttpsBase() + QStringLiteral("/joininorvo/intro.join"));
+    const Reply page = Request("GET", findId);
+    QCOMPARE(page.status, 200);
+    QVERIFY(QString::fromUtf8(page.body).contains(QStringLiteral("아이디 찾기")));
+    // Signing up adds an account that can sign in.
+    QVERIFY(Request("POST", join, "id=newcomer&pw=secret12&name=New").body.contains("newcomer"));
+    QVERIFY(m_service.SignIn(QStringLiteral("newcomer"), QStringLiteral("secret12")).contains("QL_CU="));
+    QVERIFY(Request("POST", join, "id=newcomer&pw=other123").body.contains("이미 있는 아이디"));
+}
+
 void TestLocalService::settingsPageCertifiesSms()
 {
     QVERIFY(SignIn());
@@ -1145,6 +1176,116 @@ void TestLocalService::notificationExchange()
     // A garbled drop sends a command the program does not know before closing.
     QVERIFY(m_service.DropNotifyConnections(true));
     QCOMPARE(readLine(again), QByteArray("XYZ 1\r\n"));
+}
+
+// --- hardening ---
+
+void TestLocalService::slowClientsDoNotHoldTheWorkers()
+{
+    // 40 connections that send a request line and then a byte now and then, never finishing.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 40; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, m_service.HttpPort());
+        QVERIFY(s->waitForConnected(3000));
+        s->write("GET /calmini_version.xml HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+        s->flush();
+        slow.push_back(std::move(s));
+    }
+    QTest::qWait(300);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    // Trickling on does not keep them: each must have been closed by the request deadline.
+    QElapsedTimer trickle;
+    trickle.start();
+    int open = 40;
+    while (trickle.elapsed() < 12000 && open > 0) {
+        open = 0;
+        for (auto &s : slow) {
+            if (s->state() == QAbstractSocket::ConnectedState) {
+                s->write("a");
+                s->flush();
+                s->waitForDisconnected(20);
+                open += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+            }
+        }
+        QTest::qWait(500);
+    }
+    QCOMPARE(open, 0);
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
+}
+
+void TestLocalService::chunkedBodyOverTheLimitIsRefusedAtOnce()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_service.HttpPort());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("POST /todos.xml HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\n\r\n");
+    const QByteArray chunk(64 * 1024, 'a');
+    for (int i = 0; i < 17; ++i) // just over 1 MiB, and no closing chunk
+        socket.write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+    QByteArray reply;
+    QElapsedTimer timer;
+    timer.start();
+    while (!reply.contains("\r\n") && timer.elapsed() < 4000) {
+        socket.waitForReadyRead(100);
+        reply += socket.readAll();
+    }
+    QVERIFY2(reply.startsWith("HTTP/1.1 413"), reply.left(80).constData());
+}
+
+void TestLocalService::pathCalendarMustBeTheAccounts()
+{
+    QVERIFY(SignIn());
+    const QString id = ReadXml(Post(QStringLiteral("/calendars/1/events.xml"),
+                                    "event[title]=path&event[calendar_id]=1&event[allday]=true"
+                                    "&event[start_at]=20090305&event[end_at]=20090305")
+                                   .body)
+                           .value(QStringLiteral("event/id"));
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(ReadXml(Get(QStringLiteral("/calendars/1/events/%1.xml").arg(id)).body)
+                 .value(QStringLiteral("event/title")),
+             QStringLiteral("path"));
+    for (const QString &path : {QStringLiteral("/calendars/999/events/%1.xml").arg(id),
+                                QStringLiteral("/calendars/999/events.xml")}) {
+        const Reply r = path.endsWith(QLatin1String("events.xml"))
+                            ? Post(path, "event[title]=x&event[calendar_id]=1&event[allday]=true"
+                                         "&event[start_at]=20090305&event[end_at]=20090305")
+                            : Get(path);
+        QCOMPARE(ReadXml(r.body).value(QStringLiteral("response/ERROR@TYPE")), QStringLiteral("1004"));
+    }
+    QCOMPARE(ReadXml(Post(QStringLiteral("/calendars/999/events/%1.xml").arg(id), "_method=delete").body)
+                 .value(QStringLiteral("response/ERROR@TYPE")),
+             QStringLiteral("1004"));
+    QCOMPARE(ReadXml(Get(QStringLiteral("/calendars/1/events/%1.xml").arg(id)).body)
+                 .value(QStringLiteral("event/title")),
+             QStringLiteral("path"));
+}
+
+void TestLocalService::adminTokenOnlyInTheHeader()
+{
+    const QString url = m_service.AdminBaseUrl() + QStringLiteral("/requests?token=") +
+                        QString::fromLatin1(m_service.AdminToken());
+    QCOMPARE(Request("GET", url).status, 403);
+    QVERIFY(m_service.ClearReceived()); // the header still works
+}
+
+void TestLocalService::dataFolderIsLockedByTheRunningService()
+{
+    QProcess second;
+    second.start(m_service.Executable(),
+                 {QStringLiteral("--data"), m_service.DataDir(), QStringLiteral("--http-port"),
+                  QStringLiteral("0"), QStringLiteral("--https-port"), QStringLiteral("0"),
+                  QStringLiteral("--notify-port"), QStringLiteral("0")});
+    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.exitCode() != 0);
+    const QByteArray message = second.readAllStandardError();
+    QVERIFY2(message.contains("is in use by another orvoservice"), message.constData());
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestLocalService)

@@ -77,6 +77,8 @@ void PressLater(const QList<const char *> &names, int triesLeft = 500)
             Grab("warningDlg", u"sync-prompt.png"_s);
         if (qstrcmp(name, "syncingOk") == 0)
             Grab("syncingDlg", u"sync-done.png"_s);
+        if (qstrcmp(name, "helpOk") == 0)
+            Grab("helpDlg", u"sync-help.png"_s);
         PressLater(names.mid(1));
         b->click();
     });
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void promptOptionsButtonOpensTheSyncPage();
+    void promptHelpShowsItsNotice();
     void runWithoutFileAsksForOptions();
     void promptRunCompletes();
     void automaticRunWithoutWindowRefreshesThePage();
@@ -136,6 +139,22 @@ void TestSyncFront::promptOptionsButtonOpensTheSyncPage()
     QVERIFY(!m_front->OpenSyncPrompt(nullptr));
     QCOMPARE(m_opener.calls, QStringList{u"options(1)"_s});
     QVERIFY(m_host.calls.isEmpty()); // no run was started
+}
+
+void TestSyncFront::promptHelpShowsItsNotice()
+{
+    bool helpShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            helpShown = helpShown || (w->isVisible() && w->objectName() == QLatin1String("helpDlg"));
+    });
+    watch.start(5);
+    PressLater({"warningHelp", "helpOk", "warningCancel"});
+    QVERIFY(!m_front->OpenSyncPrompt(nullptr));
+    QVERIFY(helpShown);
+    QVERIFY(m_opener.calls.isEmpty());
+    QVERIFY(m_host.calls.isEmpty());
 }
 
 void TestSyncFront::runWithoutFileAsksForOptions()

@@ -97,6 +97,12 @@ int CSyncing::DoModal()
         hide();
         return IDCANCEL;
     }
+    const bool quiet = m_report.Completed() && m_report.conflicts.isEmpty() && m_report.notes.isEmpty() &&
+                       m_report.failedWrites == 0;
+    if (quiet && m_bAutoClose) {
+        hide();
+        return IDOK;
+    }
     ShowResult();
     return exec();
 }

@@ -34,6 +34,9 @@ public:
     int DoModal();
 
     bool m_bDisplay = true; // cleared for an automatic run while the main window is hidden
+    // A run that completed with nothing to report (no conflict, note or failed write) closes its window by
+    // itself; otherwise the summary waits for the user.
+    bool m_bAutoClose = true;
     const SyncReport &Report() const { return m_report; }
 
     static const QString kTitle;

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void runWithoutFileAsksForOptions();
     void promptRunCompletes();
     void automaticRunWithoutWindowRefreshesThePage();
+    void cleanRunClosesItsWindow();
 
 private:
     LocalServiceProcess m_service;
@@ -169,6 +170,12 @@ void TestSyncFront::runWithoutFileAsksForOptions()
 void TestSyncFront::promptRunCompletes()
 {
     m_settings->WriteText(SettingIndex::SyncProfile, m_dir->filePath(u"calendar.ics"_s));
+    // The summary stays up here (a clean run closes its window by itself) so it can be looked at.
+    m_front->makeRun = [this](QWidget *owner) {
+        auto run = std::make_unique<CSyncing>(*m_settings, m_t->session, owner);
+        run->m_bAutoClose = false;
+        return run;
+    };
     PressLater({"warningSync", "syncingOk"});
     QVERIFY(m_front->OpenSyncPrompt(nullptr));
     QCOMPARE(m_host.calls, (QStringList{u"start"_s, u"stop"_s}));
@@ -185,6 +192,12 @@ void TestSyncFront::automaticRunWithoutWindowRefreshesThePage()
     QCOMPARE(m_front->RunSync(false), int(CSyncing::IDOK));
     QVERIFY(!windowSeen);
     QCOMPARE(m_host.calls, (QStringList{u"todo_reload();"_s, u"event_reload();"_s}));
+}
+
+void TestSyncFront::cleanRunClosesItsWindow()
+{
+    m_settings->WriteText(SettingIndex::SyncProfile, m_dir->filePath(u"calendar.ics"_s));
+    QCOMPARE(m_front->RunSync(true), int(CSyncing::IDOK)); // no button pressed: it ended by itself
 }
 
 QTEST_MAIN(TestSyncFront)

@@ -4,10 +4,12 @@
 #include "orvokit/widgets/koreanfonts.h"
 #include "outlooksync/servicesyncside.h"
 #include "outlooksync/syncoptions.h"
+#include "service/settingsstore.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QProgressBar>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +85,7 @@ int CSyncing::DoModal()
     IcalSync sync(web, options);
     if (!m_bDisplay) {
         m_report = sync.Run();
+        Remember();
         return m_report.Completed() ? IDOK : IDCANCEL;
     }
     Build();
@@ -93,6 +96,7 @@ int CSyncing::DoModal()
     m_running = true;
     m_report = sync.Run();
     m_running = false;
+    Remember();
     if (m_cancelled) {
         hide();
         return IDCANCEL;
@@ -105,6 +109,21 @@ int CSyncing::DoModal()
     }
     ShowResult();
     return exec();
+}
+
+// The last completed run, in the settings the options show: when it ran here and the service's clock it
+// will list changes from (events and to-dos share one listing, so both pairs hold the same).
+void CSyncing::Remember()
+{
+    if (!m_report.Completed())
+        return;
+    const QString here = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    const QString server =
+        QDateTime::fromMSecsSinceEpoch(m_report.serverTime, Qt::UTC).toString(Qt::ISODateWithMs);
+    m_settings.WriteText(SettingIndex::SyncDate, here);
+    m_settings.WriteText(SettingIndex::SyncServerDate, server);
+    m_settings.WriteText(SettingIndex::SyncTodoDate, here);
+    m_settings.WriteText(SettingIndex::SyncTodoServerDate, server);
 }
 
 bool CSyncing::Progress(int done, int total, const QString &what)

@@ -48,6 +48,7 @@ private:
     void Build();
     bool Progress(int done, int total, const QString &what);
     void ShowResult();
+    void Remember();
 
     SettingsStore &m_settings;
     ServiceSession &m_session;

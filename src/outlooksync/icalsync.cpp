@@ -989,6 +989,7 @@ struct IcalSync::Impl
             return;
         }
         state.SetServerTime(listing.serverTime);
+        report.serverTime = listing.serverTime;
         state.SetScope(Scope());
         state.Save();
         report.outcome = SyncReport::Outcome::Completed;

@@ -24,6 +24,7 @@ struct SyncReport
     QStringList notes;     // what could not travel
     qint64 serviceMs = 0;  // time spent in service requests
     qint64 fileMs = 0;     // time spent reading, converting and writing the file
+    qint64 serverTime = 0; // the service's clock the next run lists changes from (ms since the epoch)
 
     bool Completed() const { return outcome == Outcome::Completed; }
     QString Summary() const;

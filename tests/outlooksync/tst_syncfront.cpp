@@ -192,6 +192,9 @@ void TestSyncFront::automaticRunWithoutWindowRefreshesThePage()
     QCOMPARE(m_front->RunSync(false), int(CSyncing::IDOK));
     QVERIFY(!windowSeen);
     QCOMPARE(m_host.calls, (QStringList{u"todo_reload();"_s, u"event_reload();"_s}));
+    QVERIFY(!m_settings->ReadText(SettingIndex::SyncServerDate).isEmpty());
+    QCOMPARE(m_settings->ReadText(SettingIndex::SyncTodoServerDate),
+             m_settings->ReadText(SettingIndex::SyncServerDate));
 }
 
 void TestSyncFront::cleanRunClosesItsWindow()

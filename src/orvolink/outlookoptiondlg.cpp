@@ -127,6 +127,8 @@ void COutlookOptionDlg::Build()
     const int period = m_settings.ReadNumber(SettingIndex::AutoSyncTime);
     m_autoSyncTime->setCurrentIndex(period >= 0 && period <= 3 ? period : 3);
     m_autoSyncTime->setGeometry(150, 285, 195, 20);
+    m_shownStartSyncTime = m_startSyncTime->currentIndex();
+    m_shownAutoSyncTime = m_autoSyncTime->currentIndex();
     auto follow = [this] {
         m_startSyncTime->setEnabled(m_autoSync->isChecked());
         m_autoSyncTime->setEnabled(m_afterSync->isChecked());
@@ -204,8 +206,12 @@ int COutlookOptionDlg::PutEnv()
         m_settings.WriteText(SettingIndex::SyncOrvoCategory, all ? receiving : QString());
     }
     m_settings.WriteNumber(SettingIndex::IsAutoSync, m_autoSync->isChecked() ? 1 : 0);
-    m_settings.WriteNumber(SettingIndex::StartSyncTime, m_startSyncTime->currentData().toInt());
+    // A value the lists cannot show (StartSyncTime 1, AutoSyncTime -1 or a period in milliseconds) stays
+    // as it was unless the user picked another entry.
+    if (m_startSyncTime->currentIndex() != m_shownStartSyncTime)
+        m_settings.WriteNumber(SettingIndex::StartSyncTime, m_startSyncTime->currentData().toInt());
     m_settings.WriteNumber(SettingIndex::IsAfterSync, m_afterSync->isChecked() ? 1 : 0);
-    m_settings.WriteNumber(SettingIndex::AutoSyncTime, m_autoSyncTime->currentIndex());
+    if (m_autoSyncTime->currentIndex() != m_shownAutoSyncTime)
+        m_settings.WriteNumber(SettingIndex::AutoSyncTime, m_autoSyncTime->currentIndex());
     return 1;
 }

@@ -68,4 +68,6 @@ private:
     QComboBox *m_startSyncTime = nullptr;
     QCheckBox *m_afterSync = nullptr;
     QComboBox *m_autoSyncTime = nullptr;
+    int m_shownStartSyncTime = -1;
+    int m_shownAutoSyncTime = -1;
 };

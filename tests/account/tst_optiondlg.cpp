@@ -202,6 +202,7 @@ void TestOptionDlg::signedOutHasNoSyncPage()
 void TestOptionDlg::signedInStoresTheSyncPage()
 {
     m_settings->WriteNumber(SettingIndex::IsAutoSync, 0);
+    m_settings->WriteNumber(SettingIndex::AutoSyncTime, -1); // first start: no periodic run
     CAppEnvOptionDlg dlg(
         Deps(), true, [&](QWidget *parent) { return new COutlookOptionDlg(*m_settings, nullptr, parent); },
         1);
@@ -221,6 +222,7 @@ void TestOptionDlg::signedInStoresTheSyncPage()
     QCOMPARE(m_settings->ReadText(SettingIndex::SyncProfile), file);
     QCOMPARE(m_settings->ReadNumber(SettingIndex::IsAutoSync), 1);
     QCOMPARE(m_settings->ReadNumber(SettingIndex::StartSyncTime), 2);
+    QCOMPARE(m_settings->ReadNumber(SettingIndex::AutoSyncTime), -1); // not picked, so kept
 }
 
 void TestOptionDlg::categoryNoticeAndLockHelp_data()

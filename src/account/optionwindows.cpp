@@ -40,7 +40,7 @@ void OptionWindows::PostStatistics(int notimode)
 
 bool OptionWindows::OpenOptions(QWidget *owner, int page)
 {
-    OptionPageDeps general{m_deps.settings};
+    OptionPageDeps general{m_deps.settings, nullptr, {}, {}, {}, {}, {}};
     general.mainWindow = qobject_cast<COrvoDlg *>(owner);
     general.autoStartCommand = AutoStartCommand();
     general.openSound = [this, owner](bool mail) {

@@ -914,7 +914,8 @@ struct IcalSync::Impl
             for (const SyncItem &f : std::as_const(fileItems)) {
                 if (stopped)
                     break;
-                if (state.Pairs().contains(f.uid) || !f.webId.isEmpty() && web.contains(key(f.kind, f.webId)))
+                if (state.Pairs().contains(f.uid) ||
+                    (!f.webId.isEmpty() && web.contains(key(f.kind, f.webId))))
                     continue;
                 if (f.kind == SyncItem::Kind::Event && InRangeBefore(f))
                     continue;

@@ -184,7 +184,7 @@ bool ServiceSyncSide::ReadListing(CMarkupSTL &xml, Listing &out, const Query &q)
     xml.ResetChildPos();
     while (xml.FindChildElem()) {
         const QString tag = xml.GetChildTagName();
-        SyncItem::Kind kind;
+        SyncItem::Kind kind = SyncItem::Kind::Event;
         if (!kindOf(xml.GetChildAttrib(QStringLiteral("kind")), kind) || !wanted(kind))
             continue;
         if (tag == QLatin1String("deleted")) {

@@ -1,5 +1,6 @@
 #include "app/appwindowopener.h"
 
+#include "notify/sounddlg.h"
 #include "pagehost/explorer.h"
 #include "service/hostroles.h"
 
@@ -42,7 +43,15 @@ AppWindowOpener::AppWindowOpener(WindowContext &context)
                  },
                  {}})
     , m_notify(NotifyDeps(context))
+    , m_options({context.settings, context.session, *this, context.programDir,
+                 [&context](QWidget *owner, bool mail) {
+                     CSoundDlg dialog(context.settings, *context.sound, context.programDir, owner);
+                     dialog.m_forMail = mail ? 1 : 0;
+                     dialog.DoModal();
+                 }})
+    , m_syncFront({context.settings, context.session, *this})
 {
+    m_syncFront.SetHost(this);
 }
 
 bool AppWindowOpener::OpenEventEditor(QWidget *owner, const QString &date, const QString &id,
@@ -113,17 +122,17 @@ void AppWindowOpener::RememberPendingAlarms(const AlarmList &alarms, const Alarm
 
 bool AppWindowOpener::OpenOptions(QWidget *owner, int page)
 {
-    return m_notReady.OpenOptions(owner, page);
+    return m_options.OpenOptions(owner, page);
 }
 
 bool AppWindowOpener::OpenSyncPrompt(QWidget *owner)
 {
-    return m_notReady.OpenSyncPrompt(owner);
+    return m_syncFront.OpenSyncPrompt(owner);
 }
 
 int AppWindowOpener::RunSync(bool display)
 {
-    return m_notReady.RunSync(display);
+    return m_syncFront.RunSync(display);
 }
 
 void AppWindowOpener::OpenAbout(QWidget *owner)
@@ -134,4 +143,22 @@ void AppWindowOpener::OpenAbout(QWidget *owner)
 bool AppWindowOpener::Message(QWidget *owner, const QString &caption, const QString &text, int mode)
 {
     return m_notReady.Message(owner, caption, text, mode);
+}
+
+void AppWindowOpener::StartSyncAnimation()
+{
+    if (m_context.animateTray)
+        m_context.animateTray(true);
+}
+
+void AppWindowOpener::StopSyncAnimation()
+{
+    if (m_context.animateTray)
+        m_context.animateTray(false);
+}
+
+void AppWindowOpener::RunPageScript(const QString &script)
+{
+    if (m_context.runScript)
+        m_context.runScript(script);
 }

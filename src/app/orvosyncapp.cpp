@@ -126,11 +126,15 @@ bool COrvoSyncApp::InitInstance()
     windows.openExternal = [&browser](const QString &address) { browser.LaunchBrowser(address); };
     windows.transparency = [&window] { return window.Transparency(); };
     windows.animateTray = [&window](bool running) {
-        if (running)
+        if (running) {
             window.StartTrayAnimation();
-        else
+        } else {
             window.StopTrayAnimation();
+            window.SetTrayIcon(window.IsLoggedIn() ? COrvoSyncDlg::kIconSignedIn
+                                                   : COrvoSyncDlg::kIconSignedOut);
+        }
     };
+    windows.runScript = [&window](const QString &script) { window.RunScript(script); };
     QObject::connect(instance, &SingleInstance::raiseRequested, &window, &COrvoSyncDlg::BringForward);
     QObject::connect(instance, &SingleInstance::terminateRequested, &window, &COrvoSyncDlg::OnTerminate);
     window.RunModal();

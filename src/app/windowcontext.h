@@ -49,4 +49,6 @@ struct WindowContext
     std::function<void(const QString &address)> navigateLoggedIn;
     std::function<int()> transparency;
     std::function<void(bool running)> animateTray;
+    // Runs a script function of the calendar page ("event_reload();").
+    std::function<void(const QString &script)> runScript;
 };

@@ -716,6 +716,10 @@ void ServiceStore::SeedDemo(const QDateTime &now, const QByteArray &password)
     }
     InsertItemLocked(demo, memorial("결혼기념일", 2, today.addDays(3).addYears(-7), QString()));
     InsertItemLocked(demo, memorial("할아버지 제사", 4, QDate(2023, 3, 31), QStringLiteral("2023-02-10L9")));
+    // The other kinds the editor offers: 연애시작일 (3), 창립기념일 (5) and 기타 (0).
+    InsertItemLocked(demo, memorial("처음 만난 날", 3, today.addDays(10).addYears(-9), QString()));
+    InsertItemLocked(demo, memorial("회사 창립기념일", 5, today.addDays(40).addYears(-15), QString()));
+    InsertItemLocked(demo, memorial("이사한 날", 0, today.addDays(60).addYears(-2), QString()));
 
     // To-dos with sub to-dos.
     const auto todo = [&](const char *title, int priority, int dueOffset, qint64 parent) {

@@ -469,9 +469,9 @@ QList<ItemChange> ServiceStore::ChangesSince(const QString &account, const QStri
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     QList<ItemChange> changes;
-    Statement s(m_db,
-                "SELECT item_id, kind, changed_at, deleted FROM changes WHERE account = ? AND changed_at >= ? "
-                "ORDER BY changed_at, item_id");
+    Statement s(
+        m_db, "SELECT item_id, kind, changed_at, deleted FROM changes WHERE account = ? AND changed_at >= ? "
+              "ORDER BY changed_at, item_id");
     s.Bind(1, account).Bind(2, since);
     while (s.Step()) {
         ItemChange c;

@@ -469,9 +469,9 @@ QList<ItemChange> ServiceStore::ChangesSince(const QString &account, const QStri
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     QList<ItemChange> changes;
-    Statement s(m_db,
-                "SELECT item_id, kind, changed_at, deleted FROM changes WHERE account = ? AND changed_at >= ? "
-                "ORDER BY changed_at, item_id");
+    Statement s(
+        m_db, "SELECT item_id, kind, changed_at, deleted FROM changes WHERE account = ? AND changed_at >= ? "
+              "ORDER BY changed_at, item_id");
     s.Bind(1, account).Bind(2, since);
     while (s.Step()) {
         ItemChange c;
@@ -716,6 +716,10 @@ void ServiceStore::SeedDemo(const QDateTime &now, const QByteArray &password)
     }
     InsertItemLocked(demo, memorial("결혼기념일", 2, today.addDays(3).addYears(-7), QString()));
     InsertItemLocked(demo, memorial("할아버지 제사", 4, QDate(2023, 3, 31), QStringLiteral("2023-02-10L9")));
+    // The other kinds the editor offers: 연애시작일 (3), 창립기념일 (5) and 기타 (0).
+    InsertItemLocked(demo, memorial("처음 만난 날", 3, today.addDays(10).addYears(-9), QString()));
+    InsertItemLocked(demo, memorial("회사 창립기념일", 5, today.addDays(40).addYears(-15), QString()));
+    InsertItemLocked(demo, memorial("이사한 날", 0, today.addDays(60).addYears(-2), QString()));
 
     // To-dos with sub to-dos.
     const auto todo = [&](const char *title, int priority, int dueOffset, qint64 parent) {

@@ -7,6 +7,7 @@
 #include "mainwindow/orvosyncdlg.h"
 #include "mainwindow/usagestats.h"
 #include "orvokit/httpcontext.h"
+#include "orvokit/keychainstore.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
 #include "orvokit/platform/desktopnotification.h"
@@ -83,7 +84,10 @@ bool COrvoSyncApp::InitInstance()
     SettingsStore settings(m_options.settingsKey, *autoStart);
     CWebBrowser browser;
     ServiceSession session(http, hosts, browser);
-    SavedAccounts accounts(settings, [] { return QDateTime::currentSecsSinceEpoch(); });
+    // The saved password goes to the desktop's secret store where one answers, as the program keeps it.
+    KeychainStore secrets(KeychainStore::kServiceName);
+    SavedAccounts accounts(
+        settings, [] { return QDateTime::currentSecsSinceEpoch(); }, &secrets);
     QtTimerDriver timers;
     QtTimerDriver netTimers;
     WebUsageLogger usage(http, hosts.Url(HostRole::WidgetHost, QString::fromLatin1(WebUsageLogger::kPath)));

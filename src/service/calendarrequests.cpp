@@ -305,7 +305,7 @@ bool CalendarRequests::CheckSmsAuthorization()
         m_session, QStringLiteral("GET"),
         m_session.Url(HostRole::CalendarHost, QStringLiteral("/preference/sms_authorize")), nullptr,
         CHttpClient::kCodePageUtf8);
-    return IsAuthorizationReply(reply.sent ? reply.text : QString());
+    return IsAuthorizationReply(reply.Accepted() ? reply.text : QString());
 }
 
 // --- readers ---

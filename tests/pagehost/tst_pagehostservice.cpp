@@ -173,7 +173,8 @@ void TestPageHostService::wordsClickedInThePage()
     Evaluate(m_explorer->Page(),
              QStringLiteral("document.querySelector(\"%1\").click(); true").arg(selector));
     if (call.isEmpty()) {
-        QTRY_COMPARE(m_settings->ReadText(SettingIndex::OpenURL), absolute);
+        // Remembered by its path on CalendarHost: the service's port changes from run to run.
+        QTRY_COMPARE(m_settings->ReadText(SettingIndex::OpenURL), href);
     } else {
         QTRY_VERIFY2_WITH_TIMEOUT(m_host.calls.contains(call), qPrintable(m_host.calls.join(" | ")), 10000);
     }

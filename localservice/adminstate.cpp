@@ -16,6 +16,8 @@ std::optional<Fault::Kind> Fault::KindFromName(const QString &name)
         return Kind::ErrorWithoutType;
     if (name == QLatin1String("delay"))
         return Kind::Delay;
+    if (name == QLatin1String("status"))
+        return Kind::Status;
     return std::nullopt;
 }
 

@@ -14,9 +14,9 @@ namespace orvosvc {
 // What the admin interface arranges for the next requests of a path.
 struct Fault
 {
-    enum class Kind { CloseConnection, EmptyReply, MalformedXml, Error, ErrorWithoutType, Delay };
+    enum class Kind { CloseConnection, EmptyReply, MalformedXml, Error, ErrorWithoutType, Delay, Status };
     Kind kind = Kind::EmptyReply;
-    int value = 0; // delay in ms, or the error TYPE
+    int value = 0; // delay in ms, the error TYPE, or the HTTP status
     static std::optional<Kind> KindFromName(const QString &name);
 };
 

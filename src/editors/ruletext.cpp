@@ -207,7 +207,10 @@ int WeekRow(const QDate &date)
 
 int WeekBoxOfDate(const QDate &date)
 {
-    return std::min(WeekRow(date), 4);
+    // The date's own n-th weekday of the month, not its grid row: a row counts a partial first week, so a
+    // first Sunday after a Thursday-started month would sit in row 1 and the series would miss the date.
+    // A fifth weekday is always the month's last one.
+    return std::min((date.day() - 1) / 7, 4);
 }
 
 int WeekdayBoxOfDate(const QDate &date)

@@ -49,8 +49,8 @@ QString UntilFieldText(const RecurrenceRule &rule);
 // Row of a date in a month grid whose weeks start on Sunday, from 0: (day + weekday of the 1st − 2) div 7
 // with the weekday counted 1 = Sunday … 7 = Saturday. A month can reach row 5.
 int WeekRow(const QDate &date);
-// The week box (0 = 첫번째주 … 4 = 마지막주) a date preselects. Row 5 has no box of its own; it is the last
-// week of its month, so it preselects 마지막주.
+// The week box (0 = 첫번째주 … 4 = 마지막주) a date preselects: its own n-th weekday of the month,
+// n = (day − 1) / 7 + 1, a fifth being the last (마지막주), so the series always holds the date itself.
 int WeekBoxOfDate(const QDate &date);
 
 // Weekday boxes are Monday first, Sunday last, matching the code order "MO","TU","WE","TH","FR","SA","SU".

@@ -4,6 +4,7 @@
 #include "mainwindow/datecaption.h"
 #include "mainwindow/mainwindowrules.h"
 #include "mainwindow/usagestats.h"
+#include "notify/missedalarms.h"
 #include "notify/net/deskns.h"
 #include "orvokit/httpbudget.h"
 #include "orvokit/httpcontext.h"
@@ -621,8 +622,11 @@ void SessionController::FireDueAlarms()
         return;
     HttpBudget budget(m_deps.http);
     const QDateTime now = m_deps.now();
+    if (const QList<dataAlarm> missed = MissedAlarms::Take(m_alarms, m_snoozed, now); !missed.isEmpty())
+        m_deps.opener.ShowMissedAlarms(missed);
     FireList(m_alarms, true, now);
     FireList(m_snoozed, false, now);
+    m_deps.opener.RememberPendingAlarms(m_alarms, m_snoozed);
 }
 
 void SessionController::FireList(AlarmList &list, bool checkItem, const QDateTime &now)

@@ -10,6 +10,8 @@ class KeychainStore : public SecretStore
 {
 public:
     static constexpr int kDefaultWaitMs = 3000;
+    // The program's entries in the store; the account helper of ./run uses the same.
+    static inline const QString kServiceName = QStringLiteral("Orvoplan");
 
     explicit KeychainStore(QString service, int waitMs = kDefaultWaitMs);
 

@@ -162,12 +162,15 @@ void TestRuleText::weekRow_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("box");
     // February 2009 begins on a Sunday, January 2010 on a Friday.
+    // The box is the date's own n-th weekday, whatever its grid row.
     QTest::newRow("first of a month starting sunday") << QDate(2009, 2, 1) << 0 << 0;
     QTest::newRow("7th is still row 0") << QDate(2009, 2, 7) << 0 << 0;
     QTest::newRow("8th is row 1") << QDate(2009, 2, 8) << 1 << 1;
     QTest::newRow("row 2") << QDate(2009, 2, 15) << 2 << 2;
-    QTest::newRow("row 3") << QDate(2009, 2, 25) << 3 << 3;
-    QTest::newRow("row 4") << QDate(2010, 1, 24) << 4 << 4;
+    QTest::newRow("25th is the fourth wednesday") << QDate(2009, 2, 25) << 3 << 3;
+    QTest::newRow("first sunday in grid row 1") << QDate(2009, 1, 4) << 1 << 0;
+    QTest::newRow("24th is the fourth sunday in row 4") << QDate(2010, 1, 24) << 4 << 3;
+    QTest::newRow("fifth weekday is the last week") << QDate(2009, 1, 29) << 4 << 4;
     QTest::newRow("sixth row preselects the last week") << QDate(2010, 1, 31) << 5 << 4;
 }
 

@@ -219,6 +219,8 @@ QString LocalServiceProcess::FaultName(Fault fault)
         return QStringLiteral("error-notype");
     case Fault::Delay:
         return QStringLiteral("delay");
+    case Fault::Status:
+        return QStringLiteral("status");
     }
     return {};
 }

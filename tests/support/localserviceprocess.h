@@ -35,6 +35,7 @@ public:
         Error,            // <ERROR TYPE="..." URL="..."/> with the given error type
         ErrorWithoutType, // <ERROR/> without TYPE
         Delay,            // the normal reply, after the given delay
+        Status,           // an HTTP error status (the given value, 400..599) with an HTML body
     };
 
     // One request the service received, exactly as it arrived.
@@ -67,6 +68,7 @@ public:
     // Everything the service wrote to its standard error so far.
     QByteArray Log();
 
+    QString Executable() const { return m_executable; }
     QString DataDir() const { return m_dataDir ? m_dataDir->path() : QString(); }
     // Hosts file written by the service (every role at this instance, plus CAFile): set ORVOPLAN_HOSTS to
     // it or load it into HostRoles.

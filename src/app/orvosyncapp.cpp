@@ -113,9 +113,10 @@ bool COrvoSyncApp::InitInstance()
                                 QStringLiteral("/pending-alarms.json");
     AppWindowOpener appOpener(windows);
 
-    MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, appOpener,
-                        usage,    *connection, *fullScreen, *screenSaver, *power,  {},        {},
-                        {},       {},          {},          {},           nullptr, true,      programDir};
+    MainWindowDeps deps{settings,  session, http,        accounts,    timers,       netTimers,
+                        appOpener, usage,   *connection, *fullScreen, *screenSaver, *power,
+                        {},        {},      {},          {},          {},           {},
+                        nullptr,   true,    programDir,  {}};
     deps.now = [] { return QDateTime::currentDateTime(); };
     deps.loadIdleTime = [programDir] { return LoadIdleTimeSource(programDir); };
     deps.sleep = [](int ms) { QThread::msleep(ms); };
@@ -125,9 +126,11 @@ bool COrvoSyncApp::InitInstance()
     deps.publish = [instance] { instance->Publish(); };
     // The local service writes a new hosts file at the same place when it starts on other ports (and may
     // write the first one after the program started on the defaults).
-    deps.reloadHosts = [&hosts, &http, configDir, programDir] {
-        if (hosts.Reload(HostRoles::Locate(configDir, programDir)))
-            http.SetOptions(hosts.Options());
+    deps.reloadHosts = [&hosts, &http, &usage, configDir, programDir] {
+        if (!hosts.Reload(HostRoles::Locate(configDir, programDir)))
+            return;
+        http.SetOptions(hosts.Options());
+        usage.SetUrl(hosts.Url(HostRole::WidgetHost, QString::fromLatin1(WebUsageLogger::kPath)));
     };
 
     COrvoSyncDlg window(deps);

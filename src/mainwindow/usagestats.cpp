@@ -1,7 +1,5 @@
 #include "mainwindow/usagestats.h"
 
-#include "orvokit/httpclient.h"
-
 quint32 UsageStats::UsageHours(quint32 minutes)
 {
     if (minutes == 0)
@@ -15,8 +13,7 @@ QByteArray UsageStats::UsageTimeBody(quint32 minutes)
 }
 
 WebUsageLogger::WebUsageLogger(HttpContext &http, const QString &url)
-    : m_http(http)
-    , m_logger(http, url)
+    : m_logger(http, url)
 {
 }
 
@@ -27,10 +24,6 @@ void WebUsageLogger::Log(const QString &event)
 
 void WebUsageLogger::SendUsageTime(quint32 minutes)
 {
-    CHttpClient client(m_http);
-    if (!client.Open(QStringLiteral("POST"), m_logger.Url(), CHttpClient::kRequestFlags))
-        return;
-    if (!client.Send("Content-Type: application/x-www-form-urlencoded", UsageStats::UsageTimeBody(minutes)))
-        return;
-    client.ReadAll(CHttpClient::kCodePageUtf8); // read and ignored
+    // Sent on the way out: under the statistics' short time-outs, so a silent service cannot hold the exit.
+    m_logger.Post(UsageStats::UsageTimeBody(minutes));
 }

@@ -32,10 +32,11 @@ public:
     WebUsageLogger(HttpContext &http, const QString &url);
     void Log(const QString &event) override;
     void SendUsageTime(quint32 minutes) override;
+    // The hosts file was read again: the statistics may have moved with the service.
+    void SetUrl(const QString &url) { m_logger.SetUrl(url); }
 
     static constexpr const char *kPath = "/cal/statistics/insertstat.jsp";
 
 private:
-    HttpContext &m_http;
     CWebLogger m_logger;
 };

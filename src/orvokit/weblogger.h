@@ -18,6 +18,7 @@ public:
     bool Post(const QByteArray &formBody);
 
     const QString &Url() const { return m_url; }
+    void SetUrl(const QString &url) { m_url = url; }
 
     static constexpr int kConnectTimeoutMs = 2000;
     static constexpr int kTimeoutMs = 3000;

@@ -227,9 +227,9 @@ struct Rig
 
     void Make()
     {
-        MainWindowDeps deps{settings, session,    http,       accounts,    timers,   netTimers, opener,
-                            usage,    connection, fullScreen, screenSaver, power,    {},        {},
-                            {},       {},         {},         {},          &screens, showTray,  {}};
+        MainWindowDeps deps{settings,   session,    http,        accounts, timers, netTimers, opener, usage,
+                            connection, fullScreen, screenSaver, power,    {},     {},        {},     {},
+                            {},         {},         &screens,    showTray, {},     {}};
         deps.now = [this] { return now; };
         deps.loadIdleTime = [this] {
             auto idle = std::make_unique<FakeIdle>();

@@ -247,9 +247,9 @@ struct Rig
                      TestHttpServer::Reply{200, "text/xml", {}, Fixture("maillist.xml"), false});
         now = QDateTime(QDate(2026, 12, 18), QTime(10, 0));
 
-        MainWindowDeps deps{settings, session,    http,       accounts,    timers,  netTimers, opener,
-                            usage,    connection, fullScreen, screenSaver, power,   {},        {},
-                            {},       {},         {},         {},          nullptr, false,     {}};
+        MainWindowDeps deps{settings,   session,    http,        accounts, timers, netTimers, opener, usage,
+                            connection, fullScreen, screenSaver, power,    {},     {},        {},     {},
+                            {},         {},         nullptr,     false,    {},     {}};
         deps.now = [this] { return now; };
         deps.loadIdleTime = [this] {
             auto idle = std::make_unique<FakeIdle>();
@@ -349,6 +349,7 @@ private Q_SLOTS:
     void slowServiceBlocksATickOneTimeOut_data();
     void slowServiceBlocksATickOneTimeOut();
     void notificationConnectionComesBackWithThePolls();
+    void usageTimeAtExitGivesUpSoon();
     void keepAlive_data();
     void keepAlive();
     void suspendSignsOutAndResumeSignsIn();
@@ -680,6 +681,22 @@ void TestSessionController::startUpSignInWaitsForTheService()
     QVERIFY(rig.timers.Fire(C::kReloginTimer));
     QVERIFY(rig.controller->IsLoggedIn());
     QCOMPARE(rig.view.band, QString());
+}
+
+// The usage time is sent on the way out and nobody reads its answer: a statistics service that does not
+// answer holds the exit for the statistics' own short time-out, not the session's.
+void TestSessionController::usageTimeAtExitGivesUpSoon()
+{
+    Rig rig;
+    rig.server.Route("/stats", TestHttpServer::Reply{200, "text/plain", {}, {}, true});
+    WebUsageLogger usage(rig.http, rig.server.Url(u"/stats"_s));
+    QElapsedTimer blocked;
+    blocked.start();
+    usage.SendUsageTime(90);
+    const qint64 ms = blocked.elapsed();
+    rig.server.ReleaseStalled();
+    QCOMPARE(rig.server.Last().body, QByteArray("cate[]=dur&hourused=2"));
+    QVERIFY2(ms < CWebLogger::kTimeoutMs + 1000, qPrintable(u"blocked %1 ms"_s.arg(ms)));
 }
 
 void TestSessionController::keepAlive_data()

@@ -31,6 +31,7 @@
 #include "skin/orvostatic.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/pagescript.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -431,8 +432,18 @@ void TestMainWindowLayouts::everyLayoutFits()
     // A single list narrows the window when its page arrives, which sets no busy flag.
     QTRY_COMPARE_WITH_TIMEOUT(w.width(), width, 15000);
     QCOMPARE(w.ViewKind(), viewKind);
-    const QStringList faults = LayoutFaults(w);
+    // The page is given the whole of its control: what it cuts off inside is its own layout.
+    // The engine takes a new size a moment after the control does.
+    if (viewKind != 0)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(w.Page()->Page(), u"window.innerWidth + 'x' + window.innerHeight"_s).toString(),
+            u"%1x%2"_s.arg(w.Page()->width()).arg(w.Page()->height()), 5000);
+    QStringList faults = LayoutFaults(w);
     Grab(&w, u"layout-"_s + QString::fromLatin1(QTest::currentDataTag()));
+    // Busy days: two-digit counters and a three-digit mail count still fit.
+    w.ShowNavigationCounts(u"99"_s, u"99"_s, u"99"_s);
+    w.ShowMailCount(u"999"_s);
+    faults += LayoutFaults(w);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 }
 

@@ -545,6 +545,9 @@ void TestMainWindowLayouts::everyMenuCommandHasItsOwnPicture()
 
 int main(int argc, char *argv[])
 {
+    // The display run needs an X server (fonts are drawn there as users see them); skipped without one.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"xcb"_s && qEnvironmentVariableIsEmpty("DISPLAY"))
+        return 77;
     PrepareWebEngineProcess();
     QApplication app(argc, argv);
     TestMainWindowLayouts test;

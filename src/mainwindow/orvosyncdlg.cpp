@@ -1073,12 +1073,12 @@ void COrvoSyncDlg::ApplyLayout(::ViewKind kind, bool reload)
         else
             m_keptMini.reset();
         m_viewKind = 0;
-        if (reload)
-            resize(420, 287);
-        else
+        if (!reload)
             m_dateCaption->show();
-        // A lock keeps the corner the mode switches keep, so the unlock puts the window back where it was.
-        SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, reload);
+        // Logout and lock keep the corner the mode switches keep, so the next sign-in or the unlock puts the
+        // window back where it was; a window that kept its top-left here would walk up and left with every
+        // automatic re-login.
+        SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, false);
         SetMode(0, false);
         m_page->HidePage();
         if (reload)

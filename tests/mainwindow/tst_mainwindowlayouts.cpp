@@ -479,15 +479,19 @@ void TestMainWindowLayouts::mailCountStaysAcrossSwitches()
 void TestMainWindowLayouts::unlockPutsTheWindowBack_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::newRow("expanded") << QStringList{};
-    QTest::newRow("mini") << QStringList{u"mini"_s};
-    QTest::newRow("lefthide") << QStringList{u"mini"_s, u"lefthide"_s};
+    QTest::addColumn<bool>("logout"); // sign out and in again instead of locking
+    QTest::newRow("expanded") << QStringList{} << false;
+    QTest::newRow("mini") << QStringList{u"mini"_s} << false;
+    QTest::newRow("lefthide") << QStringList{u"mini"_s, u"lefthide"_s} << false;
+    QTest::newRow("expanded, signed in again") << QStringList{} << true;
+    QTest::newRow("mini, signed in again") << QStringList{u"mini"_s} << true;
 }
 
 void TestMainWindowLayouts::unlockPutsTheWindowBack()
 {
     REQUIRE_SERVICE();
     QFETCH(QStringList, steps);
+    QFETCH(bool, logout);
     Rig rig(m_service.HostsFile());
     rig.Make();
     rig.SignIn();
@@ -500,8 +504,16 @@ void TestMainWindowLayouts::unlockPutsTheWindowBack()
     const QRect before = w.geometry();
     const QRect page = w.Page()->geometry();
     for (int round = 0; round < 2; ++round) {
-        rig.Run(u"lock"_s);
-        rig.Run(u"unlock"_s);
+        if (logout) {
+            rig.WaitForPage();
+            rig.window->Logout();
+            QVERIFY(!w.IsLoggedIn());
+            rig.SignIn();
+            rig.WaitForPage();
+        } else {
+            rig.Run(u"lock"_s);
+            rig.Run(u"unlock"_s);
+        }
         QCOMPARE(w.geometry(), before);
         QCOMPARE(w.Page()->geometry(), page);
     }

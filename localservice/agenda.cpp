@@ -108,7 +108,10 @@ QList<Occurrence> OccurrencesBetween(const QList<Item> &items, const QDate &from
                 out.append({it, start, end});
             continue;
         }
-        const qint64 spanDays = start.date().daysTo(end.date());
+        // Occurrences that began before `from` still show while they last; looking back further than a year
+        // would let one series that lasts for decades make every page walk (and list) tens of thousands
+        // of days.
+        const qint64 spanDays = qMin<qint64>(start.date().daysTo(end.date()), kMaxLookBackDays);
         for (const QDate &d : rule->Occurrences(start.date(), from.addDays(-spanDays), to, excluded)) {
             const QDateTime s(d, start.time());
             out.append({it, s, s.addSecs(span)});

@@ -19,6 +19,9 @@ struct Occurrence
 // Expands the stored events and memorials into the occurrences that touch [from, to], sorted by start.
 // Repeating events follow their rule and exceptions; memorials come back every year on their solar day,
 // or on their lunar day when they are lunar.
+// An occurrence of a series that began more than this many days before `from` is not listed, however long
+// it lasts.
+constexpr qint64 kMaxLookBackDays = 366;
 QList<Occurrence> OccurrencesBetween(const QList<Item> &items, const QDate &from, const QDate &to);
 
 // "yyyy-MM-ddTHH:mm:ss"

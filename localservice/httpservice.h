@@ -3,6 +3,8 @@
 #include "adminstate.h"
 #include "certificates.h"
 #include "clock.h"
+#include "connectionguard.h"
+#include "routecontext.h"
 #include "servicestore.h"
 
 #include <QByteArray>
@@ -45,47 +47,30 @@ public:
 
     bool Start(const ServiceConfig &config, QString *error);
     void Stop();
-    quint16 HttpPort() const { return m_httpPort; }
-    quint16 HttpsPort() const { return m_httpsPort; }
-    void SetNotifyPort(quint16 port) { m_notifyPort = port; }
+    quint16 HttpPort() const { return m_shared->httpPort; }
+    quint16 HttpsPort() const { return m_shared->httpsPort; }
+    void SetNotifyPort(quint16 port) { m_shared->notifyPort = port; }
     // "127.0.0.1:<http port>": the mail server host the notification server announces.
     QString MailHost() const;
 
     static constexpr size_t kMaxBody = 1 << 20;
+    // Workers per server, and what one connection and one local user may take of them.
+    static constexpr int kWorkers = 64;
+    static constexpr int kRequestDeadlineMs = 8000;
+    static constexpr int kConnectionsPerClient = 24;
 
-    struct Context; // one request being answered
+    // Answers one request as the servers do; public for the fuzz target, which drives the routes without
+    // sockets.
+    void Handle(const httplib::Request &req, httplib::Response &res, bool secure);
 
 private:
-    void Handle(const httplib::Request &req, httplib::Response &res, bool secure);
-    bool HandleAdmin(Context &c);
-    void Route(Context &c);
-
-    ServiceStore &m_store;
-    AdminState &m_admin;
-    AdjustableClock &m_clock;
-    NotifyServer &m_notify;
+    std::unique_ptr<ServiceShared> m_shared;
     ServiceConfig m_config;
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<httplib::Server> m_https;
     std::thread m_httpThread;
     std::thread m_httpsThread;
-    quint16 m_httpPort = 0;
-    quint16 m_httpsPort = 0;
-    std::atomic<quint16> m_notifyPort{0};
-    std::atomic<bool> m_stopping{false};
-    std::mutex m_versionMutex;
-    QString m_pageVersion;
-    QString m_programVersion;
-    std::mutex m_cacheMutex;
-    struct CachedAlarms
-    {
-        quint64 revision = 0;
-        qint64 minute = 0;
-        QByteArray xml;
-    };
-    QHash<QString, CachedAlarms> m_alarmCache;
-
-    friend struct Routes;
+    ConnectionGuard m_guard{kRequestDeadlineMs, kConnectionsPerClient};
 };
 
 } // namespace orvosvc

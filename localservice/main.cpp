@@ -4,6 +4,7 @@
 #include "adminstate.h"
 #include "certificates.h"
 #include "clock.h"
+#include "datalock.h"
 #include "httpservice.h"
 #include "notifyserver.h"
 #include "servicestore.h"
@@ -37,9 +38,12 @@ void OnSignal(int)
 
 bool WriteHostsFile(const QString &path, quint16 http, quint16 https, const QString &caFile, QString *error)
 {
-    static const char *const kPlainRoles[] = {"CalendarHost", "MailHost",      "LoginHost", "PortalHost",
-                                              "WidgetHost",   "DirectoryHost", "TrackHost", "JoinHost",
-                                              "AccountHost",  "HelpHost",      "BlogHost"};
+    static const char *const kPlainRoles[] = {"CalendarHost", "MailHost",   "LoginHost",
+                                              "PortalHost",   "WidgetHost", "DirectoryHost",
+                                              "TrackHost",    "HelpHost",   "BlogHost"};
+    // The program opens the sign-up and find-id pages with "https" put in front of these roles' addresses,
+    // so they name the HTTPS port (which serves the same paths).
+    static const char *const kSecureRoles[] = {"SecureLoginHost", "JoinHost", "AccountHost"};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         *error = QStringLiteral("cannot write %1").arg(path);
@@ -49,7 +53,8 @@ bool WriteHostsFile(const QString &path, quint16 http, quint16 https, const QStr
     out << "# Orvoplan hosts: every role at the local service (written by orvoservice).\n";
     for (const char *role : kPlainRoles)
         out << role << " = http://127.0.0.1:" << http << '\n';
-    out << "SecureLoginHost = https://127.0.0.1:" << https << '\n';
+    for (const char *role : kSecureRoles)
+        out << role << " = https://127.0.0.1:" << https << '\n';
     out << "CAFile = " << caFile << '\n';
     out.flush();
     if (!file.commit()) {
@@ -148,6 +153,9 @@ int main(int argc, char **argv)
     QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QString error;
+    DataLock lock;
+    if (!lock.Acquire(dataDir, &error))
+        return Fail(error);
     ServiceStore store;
     if (!store.Open(QDir(dataDir).filePath(QStringLiteral("service.sqlite")), &error))
         return Fail(error);

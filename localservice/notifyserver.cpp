@@ -15,8 +15,7 @@ struct NotifyServer::Connection
 {
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
-    QString account; // set once an ENT carried a valid session
-    int lastSequence = -1;
+    NotifyLineState state;
 };
 
 NotifyServer::NotifyServer(ServiceStore &store, AdminState &admin, const Clock &clock,
@@ -95,10 +94,8 @@ void NotifyServer::OnReadyRead(QTcpSocket *socket)
     if (!c)
         return;
     c->buffer += socket->readAll();
-    qsizetype end;
-    while ((end = c->buffer.indexOf("\r\n")) >= 0) {
-        const QByteArray line = c->buffer.left(end);
-        c->buffer.remove(0, end + 2);
+    QByteArray line;
+    while (TakeLine(c->buffer, &line)) {
         HandleLine(*c, line);
         if (!c->socket || c->socket->state() != QAbstractSocket::ConnectedState)
             return;
@@ -108,16 +105,34 @@ void NotifyServer::OnReadyRead(QTcpSocket *socket)
         socket->abort();
 }
 
+bool NotifyServer::TakeLine(QByteArray &buffer, QByteArray *line)
+{
+    const qsizetype end = buffer.indexOf("\r\n");
+    if (end < 0)
+        return false;
+    *line = buffer.left(end);
+    buffer.remove(0, end + 2);
+    return true;
+}
+
 void NotifyServer::HandleLine(Connection &c, const QByteArray &line)
 {
     m_admin.RecordNotifyLine(line);
+    const QByteArray reply = AnswerLine(c.state, line, m_store, m_clock, m_mailHost());
+    if (!reply.isEmpty() && c.socket)
+        c.socket->write(reply);
+}
+
+QByteArray NotifyServer::AnswerLine(NotifyLineState &c, const QByteArray &line, ServiceStore &store,
+                                    const Clock &clock, const QString &mailHost)
+{
     QList<QByteArray> words;
     for (const QByteArray &w : line.split(' ')) {
         if (!w.isEmpty())
             words.append(w);
     }
     if (words.isEmpty())
-        return;
+        return {};
     const QByteArray command = words.at(0);
     if (command == "ENT") {
         bool ok = false;
@@ -136,20 +151,20 @@ void NotifyServer::HandleLine(Connection &c, const QByteArray &line)
             else if (p.startsWith(QLatin1String("TS=")))
                 stamp = p.mid(3);
         }
-        const auto session = m_store.FindSession(sessionToken, m_clock.Now());
+        const auto session = store.FindSession(sessionToken, clock.Now());
         if (!session || session->stamp != stamp) {
             // Refused: the connection stays open but gets no notices, so the program does not spin
             // reconnecting; it signs in again after its next login.
             c.account.clear();
-            c.socket->write("OUT " + seqText + " REFUSED\r\n");
-            return;
+            return "OUT " + seqText + " REFUSED\r\n";
         }
         c.account = session->account;
-        c.socket->write("ENT " + seqText + " OK " + m_mailHost().toUtf8() + "\r\n");
+        return "ENT " + seqText + " OK " + mailHost.toUtf8() + "\r\n";
     } else if (command == "OUT") {
         c.account.clear();
     }
     // Anything else from the program is ignored.
+    return {};
 }
 
 template<typename F> int NotifyServer::RunOnOwnThread(F &&work)
@@ -185,7 +200,7 @@ int NotifyServer::SendMail(const QString &account, qint64 mailId, const QString 
                             QByteArray::number(mailId) + "\r\n";
     int reached = 0;
     for (Connection *c : std::as_const(m_connections)) {
-        if (c->socket && c->account == account) {
+        if (c->socket && c->state.account == account) {
             c->socket->write(line);
             ++reached;
         }

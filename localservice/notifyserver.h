@@ -14,6 +14,13 @@ namespace orvosvc {
 
 class Clock;
 
+// What one connection has said so far: the account its ENT signed in (empty: none or refused).
+struct NotifyLineState
+{
+    QString account;
+    int lastSequence = -1;
+};
+
 // The notification server: one line-oriented TCP connection per signed-in program. The program signs in
 // with "ENT <seq> <cookie string, blanks as %20> "; the server answers "ENT <seq> OK <mail host>" (the
 // program reads the fourth word) and pushes "MIN <n> <subject> <sender> INBOX <mail id>" for new mail.
@@ -39,6 +46,12 @@ public:
     // another command.
     static QByteArray Word(const QString &text, const QString &fallback);
     static constexpr int kMaxLine = 4096;
+
+    // Takes the next CRLF-terminated line off the front of `buffer`; false when no whole line is there.
+    static bool TakeLine(QByteArray &buffer, QByteArray *line);
+    // The answer to one line received (without its CRLF): what to send back, possibly nothing.
+    static QByteArray AnswerLine(NotifyLineState &state, const QByteArray &line, ServiceStore &store,
+                                 const Clock &clock, const QString &mailHost);
 
 private:
     struct Connection;

@@ -17,6 +17,7 @@ struct PageLayout
     QString view; // "", "EventView", "TodoView" or "AllView"
     bool todoVisible = true;
     bool home = false; // the service's root page in a browser
+    QString hide;      // "lefthide" (the list only) or "righthide" (the calendar only) in a narrow window
 };
 
 // What a page shows: the month around `day`, that day's items and the to-do list.
@@ -38,6 +39,9 @@ QByteArray DayTipPage(const QDate &day, const QList<Occurrence> &items, const QL
 QByteArray SignInPage(const QString &target, const QString &message);
 // A plain page of the service opened in the user's browser ("오늘 일정", "받은 초대" ...).
 QByteArray ListPage(const QString &title, const QStringList &rows);
+
+// A page of the service's web site: a title and HTML the caller built (its texts already escaped).
+QByteArray SitePage(const QString &title, const QByteArray &bodyHtml);
 
 QString HtmlEscape(const QString &text);
 // "rgb(r, g, b)" of a colour in any of the service's forms; "rgb(136, 136, 136)" when unreadable.

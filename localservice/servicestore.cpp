@@ -46,6 +46,22 @@ CREATE TABLE IF NOT EXISTS prefs(
     account TEXT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE, use_event_url INTEGER NOT NULL,
     sms_authorized INTEGER NOT NULL, share_count INTEGER NOT NULL, invitation_count INTEGER NOT NULL,
     alarm_type INTEGER NOT NULL, delta_sec INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS changes(
+    item_id INTEGER PRIMARY KEY, account TEXT NOT NULL, kind TEXT NOT NULL, changed_at TEXT NOT NULL,
+    deleted INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS changes_account ON changes(account, changed_at);
+CREATE TRIGGER IF NOT EXISTS items_inserted AFTER INSERT ON items BEGIN
+    INSERT OR REPLACE INTO changes VALUES(NEW.id, NEW.account, NEW.kind,
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 0);
+END;
+CREATE TRIGGER IF NOT EXISTS items_updated AFTER UPDATE ON items BEGIN
+    INSERT OR REPLACE INTO changes VALUES(NEW.id, NEW.account, NEW.kind,
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 0);
+END;
+CREATE TRIGGER IF NOT EXISTS items_deleted AFTER DELETE ON items BEGIN
+    INSERT OR REPLACE INTO changes VALUES(OLD.id, OLD.account, OLD.kind,
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 1);
+END;
 CREATE TABLE IF NOT EXISTS statistics(
     id INTEGER PRIMARY KEY, path TEXT NOT NULL, body BLOB NOT NULL, received INTEGER NOT NULL);
 )sql";
@@ -449,6 +465,53 @@ bool ServiceStore::DeleteItem(const QString &account, qint64 id)
     return s.Run() && sqlite3_changes(m_db) == 1;
 }
 
+QList<ItemChange> ServiceStore::ChangesSince(const QString &account, const QString &since)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<ItemChange> changes;
+    Statement s(
+        m_db, "SELECT item_id, kind, changed_at, deleted FROM changes WHERE account = ? AND changed_at >= ? "
+              "ORDER BY changed_at, item_id");
+    s.Bind(1, account).Bind(2, since);
+    while (s.Step()) {
+        ItemChange c;
+        c.id = s.Int(0);
+        const QString kind = s.Text(1);
+        c.kind = Item::Kind(kind.isEmpty() ? 'E' : kind.at(0).toLatin1());
+        c.changedAt = s.Text(2);
+        c.deleted = s.Int(3) != 0;
+        changes.append(c);
+    }
+    return changes;
+}
+
+QString ServiceStore::ChangeClock()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "SELECT strftime('%Y-%m-%dT%H:%M:%fZ', 'now')");
+    return s.Step() ? s.Text(0) : QString();
+}
+
+std::optional<MailRow> ServiceStore::ReadMail(const QString &account, qint64 id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "SELECT id, subject, sender, unread, received FROM mails WHERE account = ? AND id = ?");
+    s.Bind(1, account).Bind(2, id);
+    if (!s.Step())
+        return std::nullopt;
+    MailRow m;
+    m.id = s.Int(0);
+    m.subject = s.Text(1);
+    m.sender = s.Text(2);
+    m.unread = s.Int(3) != 0;
+    m.received = QDateTime::fromSecsSinceEpoch(s.Int(4));
+    Statement u(m_db, "UPDATE mails SET unread = 0 WHERE account = ? AND id = ?");
+    u.Bind(1, account).Bind(2, id);
+    u.Step();
+    ++m_revision;
+    return m;
+}
+
 QList<Item> ServiceStore::SubTodos(const QString &account, qint64 parentId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -653,6 +716,10 @@ void ServiceStore::SeedDemo(const QDateTime &now, const QByteArray &password)
     }
     InsertItemLocked(demo, memorial("결혼기념일", 2, today.addDays(3).addYears(-7), QString()));
     InsertItemLocked(demo, memorial("할아버지 제사", 4, QDate(2023, 3, 31), QStringLiteral("2023-02-10L9")));
+    // The other kinds the editor offers: 연애시작일 (3), 창립기념일 (5) and 기타 (0).
+    InsertItemLocked(demo, memorial("처음 만난 날", 3, today.addDays(10).addYears(-9), QString()));
+    InsertItemLocked(demo, memorial("회사 창립기념일", 5, today.addDays(40).addYears(-15), QString()));
+    InsertItemLocked(demo, memorial("이사한 날", 0, today.addDays(60).addYears(-2), QString()));
 
     // To-dos with sub to-dos.
     const auto todo = [&](const char *title, int priority, int dueOffset, qint64 parent) {

@@ -71,6 +71,16 @@ struct MailRow
     QDateTime received;
 };
 
+// One entry of the change log: an item written (or deleted) at `changedAt`, the store's UTC clock
+// ("yyyy-MM-ddTHH:mm:ss.zzzZ"). A deleted item keeps its entry as a tombstone.
+struct ItemChange
+{
+    qint64 id = 0;
+    Item::Kind kind = Item::Kind::Event;
+    QString changedAt;
+    bool deleted = false;
+};
+
 struct Preferences
 {
     bool useEventUrl = true;
@@ -123,12 +133,20 @@ public:
     // Deletes the item and, for a to-do, its sub to-dos.
     bool DeleteItem(const QString &account, qint64 id);
     QList<Item> SubTodos(const QString &account, qint64 parentId);
+    // Every item written or deleted at or after `since` (a ChangeClock value; empty: all), oldest first.
+    // "At" too: a write in the same millisecond as the clock reading must not be missed; one listed twice
+    // does no harm.
+    QList<ItemChange> ChangesSince(const QString &account, const QString &since);
+    // The change log's clock now: the `since` of the next listing.
+    QString ChangeClock();
 
     // --- mail, preferences, statistics ---
     qint64 AddMail(const QString &account, const QString &subject, const QString &sender,
                    const QDateTime &now);
     QList<MailRow> Mails(const QString &account, int limit);
     int UnreadMailCount(const QString &account);
+    // One mail, marked read.
+    std::optional<MailRow> ReadMail(const QString &account, qint64 id);
     Preferences Prefs(const QString &account);
     void SetPrefs(const QString &account, const Preferences &prefs);
     void RecordStatistic(const QString &path, const QByteArray &body, const QDateTime &now);

@@ -65,6 +65,7 @@ bool CDlgBG::CreateFailurePane()
         m_failure->move(0, 0);
         connect(m_failure, &CErrorDlg::Confirmed, this, &CDlgBG::ShowOnlyLoginPane);
     }
+    m_failure->SetUnreachable(m_session.LastLoginFailure() == ServiceSession::LoginFailure::Unreachable);
     m_failure->show();
     m_failure->raise();
     return true;

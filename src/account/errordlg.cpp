@@ -15,6 +15,15 @@
 
 using PaneLayout::Dlu;
 
+namespace {
+const QString kRefusedTitle = QStringLiteral("로그인 실패");
+const QString kRefusedMessage =
+    QStringLiteral("로그인에 실패하였습니다.\n아이디와 비밀번호를 다시 입력해주세요.");
+const QString kUnreachableTitle = QStringLiteral("연결 실패");
+const QString kUnreachableMessage =
+    QStringLiteral("캘린더 서비스에 연결할 수 없습니다.\n잠시 후 다시 시도해주세요.");
+} // namespace
+
 CErrorDlg::CErrorDlg(LoginHost &host, const QString &findIdAddress, QWidget *parent)
     : COrvoDlg(kDialogId, parent)
     , m_host(host)
@@ -35,16 +44,15 @@ CErrorDlg::CErrorDlg(LoginHost &host, const QString &findIdAddress, QWidget *par
         picture->setGeometry(QRect(at, pixmap.size()));
     }
 
-    auto *title = new COrvoStatic(QStringLiteral("로그인 실패"), this);
-    title->setObjectName(QStringLiteral("Title"));
-    title->SetFont(KoreanFonts::Gulim(), 12, QColor(251, 129, 2), 1);
-    title->setGeometry(Dlu(40, 46, 100, 10));
+    m_title = new COrvoStatic(kRefusedTitle, this);
+    m_title->setObjectName(QStringLiteral("Title"));
+    m_title->SetFont(KoreanFonts::Gulim(), 12, QColor(251, 129, 2), 1);
+    m_title->setGeometry(Dlu(40, 46, 100, 10));
 
-    auto *message = new COrvoStatic(
-        QStringLiteral("로그인에 실패하였습니다.\n아이디와 비밀번호를 다시 입력해주세요."), this);
-    message->setObjectName(QStringLiteral("Message"));
-    message->SetTextColor(Palette::GreyText);
-    message->setGeometry(Dlu(13, 70, 200, 20));
+    m_message = new COrvoStatic(kRefusedMessage, this);
+    m_message->setObjectName(QStringLiteral("Message"));
+    m_message->SetTextColor(Palette::GreyText);
+    m_message->setGeometry(Dlu(13, 70, 200, 20));
 
     m_confirm = new COrvoButton(this);
     m_confirm->setObjectName(QStringLiteral("Confirm"));
@@ -60,6 +68,12 @@ CErrorDlg::CErrorDlg(LoginHost &host, const QString &findIdAddress, QWidget *par
     find->SizeToContent();
     find->setCursor(hand);
     connect(find, &QAbstractButton::clicked, this, [this]() { m_host.NavigateLoggedIn(m_findIdAddress); });
+}
+
+void CErrorDlg::SetUnreachable(bool unreachable)
+{
+    m_title->setText(unreachable ? kUnreachableTitle : kRefusedTitle);
+    m_message->setText(unreachable ? kUnreachableMessage : kRefusedMessage);
 }
 
 void CErrorDlg::paintEvent(QPaintEvent *)

@@ -3,9 +3,11 @@
 #include "skin/orvodlg.h"
 
 class COrvoButton;
+class COrvoStatic;
 class LoginHost;
 
-// The login-failure pane (dialog 155): always the same two texts, whatever failed.
+// The login-failure pane (dialog 155): asks for the id and password again when the service refused them,
+// and says the service could not be reached when no answer came (typing the password again would not help).
 class CErrorDlg : public COrvoDlg
 {
     Q_OBJECT
@@ -13,6 +15,9 @@ public:
     enum ControlId : int { kDialogId = 155, Title = 1044, Message = 1045, Confirm = 1000, FindIdLink = 1047 };
 
     CErrorDlg(LoginHost &host, const QString &findIdAddress, QWidget *parent = nullptr);
+
+    // The texts for a sign-in that found no service (true) or was refused (false, the default).
+    void SetUnreachable(bool unreachable);
 
 Q_SIGNALS:
     // The confirm button: back to the login pane.
@@ -25,4 +30,6 @@ private:
     LoginHost &m_host;
     QString m_findIdAddress;
     COrvoButton *m_confirm = nullptr;
+    COrvoStatic *m_title = nullptr;
+    COrvoStatic *m_message = nullptr;
 };

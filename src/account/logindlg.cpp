@@ -171,8 +171,11 @@ void CLoginDlg::DoLogin(bool automatic)
     SetIdText(id);
     const bool secure = m_secure->isChecked();
     bool ok = m_session.Login(m_session.ToSystem(id), m_session.ToSystem(password), secure);
-    if (ok)
+    if (ok) {
         ok = m_host.LookupNotificationServer(id);
+        if (!ok)
+            m_session.SetLoginFailure(ServiceSession::LoginFailure::Unreachable);
+    }
 
     m_host.OnLoginResult(ok, automatic);
     if (!ok)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class SecretStore;
 class SettingsStore;
 struct ProtectionKeys;
 
@@ -18,14 +19,17 @@ public:
 
     struct Loaded
     {
-        bool present = false; // false when no id or no protected password is stored: show nothing
+        bool present = false; // false when no id or no password is stored: show nothing
         QString userId;
         QString password;      // unprotected; garbled or empty when the stored text cannot be read
         QStringList recentIds; // the non-empty UserID_n values in order
     };
 
-    // `now` answers the seconds since 1970; its low 32 bits become LastLogin.
-    SavedAccounts(SettingsStore &store, std::function<qint64()> now);
+    // `now` answers the seconds since 1970; its low 32 bits become LastLogin. With `secrets` the password
+    // is kept in the desktop's secret store under the id, and only a mark (UserPWStore = 1) in the settings;
+    // where no secret store answers it is kept protected in UserPW as before. A password found in UserPW
+    // while a store answers is moved there on the next Load.
+    SavedAccounts(SettingsStore &store, std::function<qint64()> now, SecretStore *secrets = nullptr);
 
     Loaded Load() const;
     // Protects and stores `password` for `id` and moves `id` to the front of the recent ids (unchanged when
@@ -39,6 +43,10 @@ public:
     ProtectionKeys Keys() const;
 
 private:
+    // UserPW → secret store, when one answers.
+    void MoveToSecretStore(const QString &id, const QString &password) const;
+
     SettingsStore &m_store;
     std::function<qint64()> m_now;
+    SecretStore *m_secrets;
 };

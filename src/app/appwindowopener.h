@@ -1,13 +1,17 @@
 #pragma once
 
+#include "account/optionwindows.h"
 #include "app/windowcontext.h"
 #include "editors/editorwindows.h"
 #include "mainwindow/defaultwindowopener.h"
+#include "notify/notifywindows.h"
+#include "outlooksync/syncfront.h"
+#include "outlooksync/syncfronthost.h"
 #include "service/windowopener.h"
 
 // The program's window opener. Each method is one short hand-over to the unit that owns those windows;
 // windows not built yet go to the DefaultWindowOpener, which answers "이 기능은 아직 준비 중입니다.".
-class AppWindowOpener : public WindowOpener
+class AppWindowOpener : public WindowOpener, private SyncFrontHost
 {
 public:
     explicit AppWindowOpener(WindowContext &context);
@@ -28,6 +32,8 @@ public:
     bool ShowAlarmAlert(const AlarmShowing &alarm) override;
     bool ShowMailAlert(const MailNotice &notice) override;
     bool ShowMailCountAlert(const QString &count, const QString &openAddress) override;
+    void ShowMissedAlarms(const QList<dataAlarm> &alarms) override;
+    void RememberPendingAlarms(const AlarmList &alarms, const AlarmList &snoozed) override;
 
     bool OpenOptions(QWidget *owner, int page) override;
     bool OpenSyncPrompt(QWidget *owner) override;
@@ -38,7 +44,15 @@ public:
                  int mode = kMessageNotice) override;
 
 private:
+    // SyncFrontHost: a run from the prompt animates the tray as the automatic runs do.
+    void StartSyncAnimation() override;
+    void StopSyncAnimation() override;
+    void RunPageScript(const QString &script) override;
+
     WindowContext &m_context;
     DefaultWindowOpener m_notReady;
     EditorWindows m_editors;
+    NotifyWindows m_notify;
+    OptionWindows m_options;
+    SyncFront m_syncFront;
 };

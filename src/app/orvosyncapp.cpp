@@ -7,14 +7,17 @@
 #include "mainwindow/orvosyncdlg.h"
 #include "mainwindow/usagestats.h"
 #include "orvokit/httpcontext.h"
+#include "orvokit/keychainstore.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/desktopnotification.h"
 #include "orvokit/platform/fullscreenwindow.h"
 #include "orvokit/platform/idletime.h"
 #include "orvokit/platform/powernotify.h"
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/platform/singleinstance.h"
 #include "orvokit/qttimerdriver.h"
+#include "orvokit/soundplayer.h"
 #include "orvokit/webbrowser.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
@@ -24,6 +27,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -80,7 +84,10 @@ bool COrvoSyncApp::InitInstance()
     SettingsStore settings(m_options.settingsKey, *autoStart);
     CWebBrowser browser;
     ServiceSession session(http, hosts, browser);
-    SavedAccounts accounts(settings, [] { return QDateTime::currentSecsSinceEpoch(); });
+    // The saved password goes to the desktop's secret store where one answers, as the program keeps it.
+    KeychainStore secrets(KeychainStore::kServiceName);
+    SavedAccounts accounts(
+        settings, [] { return QDateTime::currentSecsSinceEpoch(); }, &secrets);
     QtTimerDriver timers;
     QtTimerDriver netTimers;
     WebUsageLogger usage(http, hosts.Url(HostRole::WidgetHost, QString::fromLatin1(WebUsageLogger::kPath)));
@@ -91,9 +98,18 @@ bool COrvoSyncApp::InitInstance()
 
     // The opener of every other window, made once what those windows need exists. The update check above
     // ran before any of it, with the plain message dialog.
+    std::unique_ptr<SoundPlayer> sound = CreateSystemSoundPlayer();
+    // A Wayland window cannot place itself at the corner of the work area.
+    std::unique_ptr<DesktopNotifier> desktopAlerts;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        desktopAlerts = CreateDesktopNotifier();
     WindowContext windows{session, settings, hosts, http, programDir};
     windows.makeTimers = [] { return std::unique_ptr<TimerDriver>(std::make_unique<QtTimerDriver>()); };
     windows.cursorPos = [] { return QCursor::pos(); };
+    windows.sound = sound.get();
+    windows.desktopAlerts = desktopAlerts.get();
+    windows.pendingAlarmsFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                QStringLiteral("/pending-alarms.json");
     AppWindowOpener appOpener(windows);
 
     MainWindowDeps deps{settings, session,     http,        accounts,     timers,  netTimers, appOpener,
@@ -114,11 +130,15 @@ bool COrvoSyncApp::InitInstance()
     windows.openExternal = [&browser](const QString &address) { browser.LaunchBrowser(address); };
     windows.transparency = [&window] { return window.Transparency(); };
     windows.animateTray = [&window](bool running) {
-        if (running)
+        if (running) {
             window.StartTrayAnimation();
-        else
+        } else {
             window.StopTrayAnimation();
+            window.SetTrayIcon(window.IsLoggedIn() ? COrvoSyncDlg::kIconSignedIn
+                                                   : COrvoSyncDlg::kIconSignedOut);
+        }
     };
+    windows.runScript = [&window](const QString &script) { window.RunScript(script); };
     QObject::connect(instance, &SingleInstance::raiseRequested, &window, &COrvoSyncDlg::BringForward);
     QObject::connect(instance, &SingleInstance::terminateRequested, &window, &COrvoSyncDlg::OnTerminate);
     window.RunModal();

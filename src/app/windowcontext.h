@@ -13,9 +13,8 @@ class ServiceSession;
 class SettingsStore;
 class TimerDriver;
 
-// Supplied by the notification windows' unit; until then these stay null and nothing plays or stacks.
-class AlertStack;  // the stack of slide-in alerts at the screen's corner
-class SoundPlayer; // plays an alarm's sound file without waiting for it
+class DesktopNotifier;
+class SoundPlayer;
 
 // What every window opened by the AppWindowOpener may need, made at the composition root once the
 // session, settings, host roles and program folder exist. The main window's parts (links, transparency,
@@ -34,8 +33,13 @@ struct WindowContext
     std::function<QPoint()> cursorPos;
     const ScreenGeometry *screens = nullptr; // the system's when null
 
-    AlertStack *alerts = nullptr;
+    // Plays an alarm's or a mail's sound without waiting for it (not owned; required).
     SoundPlayer *sound = nullptr;
+    // Where a window cannot place itself (Wayland), the desktop's notifications take the alerts; null
+    // keeps the sliding windows (not owned).
+    DesktopNotifier *desktopAlerts = nullptr;
+    // Where the alarms still to come are kept between runs, so a start gathers what fell due meanwhile.
+    QString pendingAlarmsFile;
 
     // The main window's: its link opener (a signed-in hand-over when signed in), NavigateLoggedIn, its
     // transparency (40..100) and the tray animation a synchronisation run shows.
@@ -45,4 +49,6 @@ struct WindowContext
     std::function<void(const QString &address)> navigateLoggedIn;
     std::function<int()> transparency;
     std::function<void(bool running)> animateTray;
+    // Runs a script function of the calendar page ("event_reload();").
+    std::function<void(const QString &script)> runScript;
 };

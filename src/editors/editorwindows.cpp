@@ -3,6 +3,8 @@
 #include "editors/datetexts.h"
 #include "editors/editordeps.h"
 #include "editors/setappointmentdlg.h"
+#include "editors/setappointmentdlg2.h"
+#include "editors/settododlg.h"
 #include "orvolink/helpdlg.h"
 #include "service/datebox.h"
 #include "service/servicesession.h"
@@ -15,16 +17,16 @@ EditorWindows::EditorWindows(const EditorWindowsDeps &deps)
 {
 }
 
-bool EditorWindows::OpenEventEditor(QWidget *owner, const QString &date, const QString &id,
-                                    const QString &start, const QString &end)
+EditorDeps EditorWindows::MakeDeps()
 {
-    WindowOpener &opener = m_deps.opener;
-    ServiceSession &session = m_deps.session;
-    EditorDeps deps{session, m_deps.settings, {}, {}, {}, {}, m_deps.now};
-    deps.message = [&opener](QWidget *owner, const QString &caption, const QString &text, int mode,
-                             int *notShowAgain) {
+    // The deps outlive this call: the lambdas hold the opener's and the session's addresses.
+    WindowOpener *opener = &m_deps.opener;
+    ServiceSession *session = &m_deps.session;
+    EditorDeps deps{*session, m_deps.settings, {}, {}, {}, {}, m_deps.now};
+    deps.message = [opener](QWidget *owner, const QString &caption, const QString &text, int mode,
+                            int *notShowAgain) {
         if (mode != EditorDeps::kSuppressibleNotice)
-            return opener.Message(owner, caption, text, mode);
+            return opener->Message(owner, caption, text, mode);
         // The opener's message has no "다시 보지 않기"; the same dialog in that mode answers it.
         CHelpDlg dialog(owner);
         dialog.SetMode(1, 0);
@@ -35,8 +37,8 @@ bool EditorWindows::OpenEventEditor(QWidget *owner, const QString &date, const Q
             *notShowAgain = dialog.m_nNotShowAgain;
         return ok;
     };
-    deps.openServicePage = [&session](const QString &path) {
-        session.NavigateLoggedIn(session.Url(HostRole::CalendarHost, path));
+    deps.openServicePage = [session](const QString &path) {
+        session->NavigateLoggedIn(session->Url(HostRole::CalendarHost, path));
     };
     auto openLink = m_deps.openLink;
     deps.openLink = [openLink](const QString &url) {
@@ -50,7 +52,13 @@ bool EditorWindows::OpenEventEditor(QWidget *owner, const QString &date, const Q
         return SwitchToAnniversary(owner, startDate, title);
     };
 
-    CSetAppointmentDlg dialog(deps, owner);
+    return deps;
+}
+
+bool EditorWindows::OpenEventEditor(QWidget *owner, const QString &date, const QString &id,
+                                    const QString &start, const QString &end)
+{
+    CSetAppointmentDlg dialog(MakeDeps(), owner);
     dialog.m_presetDate = date;
     dialog.m_eventId = id;
     if (!start.isEmpty() && !end.isEmpty()) {
@@ -58,17 +66,71 @@ bool EditorWindows::OpenEventEditor(QWidget *owner, const QString &date, const Q
         dialog.m_occurrenceEnd = end;
     }
     ++m_openEditors;
-    const int result = dialog.DoModal();
+    int result = dialog.DoModal();
+    // Hiding itself for the anniversary editor ends the event editor's modal loop; shown again when that
+    // editor hands back, it runs again.
+    while (dialog.isVisible())
+        result = dialog.exec();
     --m_openEditors;
     return result == CSetAppointmentDlg::kEndOk;
 }
 
-int EditorWindows::SwitchToAnniversary(QWidget *owner, const QString &startDate, QString &)
+int EditorWindows::SwitchToAnniversary(QWidget *owner, const QString &startDate, QString &title)
 {
-    // Until the anniversary editor is reached from here, the opener answers as it does for it today, and
-    // the event editor comes back with its title.
     const auto day = DateBox::Read(startDate);
-    m_deps.opener.OpenAnniversaryEditor(owner, day ? day->toString(QStringLiteral("yyyyMMdd")) : QString(),
-                                        QString());
-    return CSetAppointmentDlg::kEndToAnniversary;
+    CSetAppointmentDlg2 dialog(m_deps.session, m_deps.opener, owner);
+    dialog.SetInput({}, {}, day ? day->toString(QStringLiteral("yyyyMMdd")) : QString());
+    dialog.SetOpenedFromEventEditor(true);
+    dialog.SetTitleText(title);
+    ++m_openEditors;
+    const int result = dialog.DoModal();
+    --m_openEditors;
+    if (result == CSetAppointmentDlg2::IDSWITCH)
+        title = dialog.TitleText();
+    return result;
+}
+
+int EditorWindows::SwitchToEvent(QWidget *owner, const QString &title, const QString &startDate,
+                                 QString &titleBack)
+{
+    CSetAppointmentDlg dialog(MakeDeps(), owner);
+    const auto day = DateBox::Read(startDate);
+    if (day)
+        dialog.m_presetDate = day->toString(QStringLiteral("yyyyMMdd"));
+    dialog.m_fromAnniversary = true;
+    // Built first, so the title lands in the title box whatever Build fills in for a new event.
+    dialog.Build();
+    dialog.SetTitleText(title);
+    ++m_openEditors;
+    const int result = dialog.DoModal();
+    --m_openEditors;
+    if (result == CSetAppointmentDlg::kEndToAnniversary)
+        titleBack = dialog.m_handBackTitle;
+    return result;
+}
+
+bool EditorWindows::OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id)
+{
+    CSetAppointmentDlg2 dialog(m_deps.session, m_deps.opener, owner);
+    dialog.SetInput({}, id, date);
+    if (m_deps.now)
+        dialog.SetToday(m_deps.now().date());
+    dialog.SetEventEditorOpener(
+        [this](QWidget *owner, const QString &title, const QString &startDate, QString &titleBack) {
+            return SwitchToEvent(owner, title, startDate, titleBack);
+        });
+    ++m_openEditors;
+    const int result = dialog.DoModal();
+    --m_openEditors;
+    return result == CSetAppointmentDlg2::IDOK;
+}
+
+bool EditorWindows::OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId)
+{
+    CSetTodoDlg dialog(m_deps.session, m_deps.opener, owner);
+    dialog.SetInput(id, sub, parentId);
+    ++m_openEditors;
+    const int result = dialog.DoModal();
+    --m_openEditors;
+    return result == CSetTodoDlg::IDOK;
 }

@@ -9,6 +9,7 @@ class QWidget;
 class ServiceSession;
 class SettingsStore;
 class WindowOpener;
+struct EditorDeps;
 
 // What the editors' opener is built from.
 struct EditorWindowsDeps
@@ -40,10 +41,20 @@ public:
     // The switch from the event editor: answers the anniversary editor's end code, 5 to come back.
     int SwitchToAnniversary(QWidget *owner, const QString &startDate, QString &title);
 
-    // True while an event editor is open.
+    // `date` YYYYMMDD or YYYY-MM-DD: the clicked occurrence of a memorial, or the day a new one starts on;
+    // `id` empty for a new memorial. The page names no calendar: the editor finds it.
+    bool OpenAnniversaryEditor(QWidget *owner, const QString &date, const QString &id);
+    // `id` empty for a new to-do; `sub` with the parent's id for a sub to-do.
+    bool OpenTodoEditor(QWidget *owner, const QString &id, bool sub, const QString &parentId);
+    // The switch from the anniversary editor: answers the event editor's end code, 5 to come back.
+    int SwitchToEvent(QWidget *owner, const QString &title, const QString &startDate, QString &titleBack);
+
+    // True while an item editor is open.
     bool IsEditorOpen() const { return m_openEditors > 0; }
 
 private:
+    EditorDeps MakeDeps();
+
     EditorWindowsDeps m_deps;
     int m_openEditors = 0;
 };

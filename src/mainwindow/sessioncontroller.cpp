@@ -4,6 +4,7 @@
 #include "mainwindow/datecaption.h"
 #include "mainwindow/mainwindowrules.h"
 #include "mainwindow/usagestats.h"
+#include "notify/missedalarms.h"
 #include "notify/net/deskns.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/connectionstate.h"
@@ -538,8 +539,11 @@ void SessionController::FireDueAlarms()
     if (m_suspended || IsScreenTaken())
         return;
     const QDateTime now = m_deps.now();
+    if (const QList<dataAlarm> missed = MissedAlarms::Take(m_alarms, m_snoozed, now); !missed.isEmpty())
+        m_deps.opener.ShowMissedAlarms(missed);
     FireList(m_alarms, true, now);
     FireList(m_snoozed, false, now);
+    m_deps.opener.RememberPendingAlarms(m_alarms, m_snoozed);
 }
 
 void SessionController::FireList(AlarmList &list, bool checkItem, const QDateTime &now)

@@ -58,6 +58,14 @@ QString DefaultPath(const QUrl &url)
     return path.left(slash);
 }
 
+bool HasControlByte(const QByteArray &bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
 } // namespace
 
 CookieStore::CookieStore(QObject *parent)
@@ -122,6 +130,10 @@ QList<QNetworkCookie> CookieStore::AllCookies() const
 
 void CookieStore::Insert(const QNetworkCookie &cookie, bool quiet)
 {
+    // Name and value go into a request's Cookie header line as they are: a control byte (a CR, say, that
+    // a reply's header or the page set) could end that line or garble it, so such a cookie is not kept.
+    if (HasControlByte(cookie.name()) || HasControlByte(cookie.value()))
+        return;
     const auto same = std::find_if(m_cookies.begin(), m_cookies.end(),
                                    [&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
     if (same != m_cookies.end()) {

@@ -81,10 +81,21 @@ struct CHttpClient::Private
     QUrl effectiveUrl;
     QString error;
 
+    qint64 maxBodyBytes = -1; // of the exchange under way; -1 unbounded
+    bool bodyTooLong = false;
+
     static size_t OnBody(char *data, size_t size, size_t count, void *self)
     {
-        static_cast<Private *>(self)->body.append(data, qsizetype(size * count));
-        return size * count;
+        auto *d = static_cast<Private *>(self);
+        const size_t bytes = size * count;
+        // A chunked or lying reply is cut off here, as soon as it passes the bound; returning less than
+        // was handed over makes libcurl end the transfer with an error.
+        if (d->maxBodyBytes >= 0 && d->body.size() + qint64(bytes) > d->maxBodyBytes) {
+            d->bodyTooLong = true;
+            return 0;
+        }
+        d->body.append(data, qsizetype(bytes));
+        return bytes;
     }
 
     static size_t OnHeader(char *data, size_t size, size_t count, void *self)
@@ -125,6 +136,8 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
     headers.clear();
     body.clear();
     status = 0;
+    maxBodyBytes = options.maxReplyBytes;
+    bodyTooLong = false;
 
     const QByteArray urlBytes = target.toEncoded();
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
@@ -145,6 +158,9 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
         curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.constData());
+    // A declared length over the bound is refused before any of the body is read.
+    if (maxBodyBytes >= 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Private::OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Private::OnHeader);
@@ -194,7 +210,10 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
 
     if (rc != CURLE_OK) {
-        error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        if (bodyTooLong || rc == CURLE_FILESIZE_EXCEEDED)
+            error = QStringLiteral("reply longer than %1 bytes").arg(maxBodyBytes);
+        else
+            error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
         headers.clear();
         body.clear();
         return false;

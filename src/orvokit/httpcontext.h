@@ -11,15 +11,21 @@ struct HttpOptions
 {
     int connectTimeoutMs = 10000;
     int totalTimeoutMs = 30000;
-    QString caFile;                      // PEM file trusted in addition to the system's; TLS is always verified
+    QString caFile; // PEM file trusted in addition to the system's; TLS is always verified
     QByteArray systemCodePage = "UTF-8"; // iconv name of the "system code page" (ReadAll code page 0)
     QByteArray userAgent = "Orvoplan";
+    // A reply body longer than this fails its request as it arrives instead of being held in memory; no
+    // document of the service comes near it.
+    qint64 maxReplyBytes = 16 * 1024 * 1024;
 };
 
 class HttpContext
 {
 public:
-    explicit HttpContext(HttpOptions options = {}) : m_options(std::move(options)) {}
+    explicit HttpContext(HttpOptions options = {})
+        : m_options(std::move(options))
+    {
+    }
 
     CookieStore &Cookies() { return m_cookies; }
     const CookieStore &Cookies() const { return m_cookies; }

@@ -14,6 +14,8 @@ public:
     // Sends "cate[]=<event>" and, when `detail` is not empty, "&detail=<detail>" (both percent-encoded
     // from UTF-8). False when the request could not be made; callers ignore it.
     bool Log(const QString &event, const QString &detail = {});
+    // Any other form body for the statistics address (the usage time), under the same short time-outs.
+    bool Post(const QByteArray &formBody);
 
     const QString &Url() const { return m_url; }
 

@@ -117,5 +117,18 @@ void CExplorer::ShowPage(const QRect &rect)
 
 void CExplorer::Release()
 {
+    if (m_engine)
+        m_engine->CloseSecondaryViews();
     m_engine.reset();
+}
+
+QWidget *CExplorer::OpenSecondaryView(QWidget *parent, const QString &address)
+{
+    // Only on an engine that is up: a web tool tip is asked for by the signed-in page.
+    return m_engine ? m_engine->OpenSecondaryView(parent, address) : nullptr;
+}
+
+int CExplorer::SecondaryViewCount() const
+{
+    return m_engine ? m_engine->SecondaryViewCount() : 0;
 }

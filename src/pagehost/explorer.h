@@ -45,8 +45,14 @@ public:
     void ShowPage(const QRect &rect);
 
     bool HasEngine() const;
-    // Drops the page and the engine; the next Navigate makes them again.
+    // Drops the page and the engine; the next Navigate makes them again. Secondary views still open are
+    // closed first: they use the engine's profile.
     void Release();
+
+    // A web view on the page's profile, a child of `parent`, loading `address`; its later navigations go
+    // to the navigation handler like the page's. Null without an engine (before the first sign-in).
+    QWidget *OpenSecondaryView(QWidget *parent, const QString &address);
+    int SecondaryViewCount() const;
 
     // The engine's profile (made on first use; null without the module): other web views of the program
     // share it, and with it the sign-in cookies and the external object.

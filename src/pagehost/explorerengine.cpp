@@ -11,6 +11,8 @@
 #include <QWebEngineSettings>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 // window.external of every page: a property whose name begins with "cfv" reads "Dmktni" (the service's
@@ -63,6 +65,7 @@ ExplorerEngine::ExplorerEngine(PageEngineHost host, QWidget *container)
 
 ExplorerEngine::~ExplorerEngine()
 {
+    CloseSecondaryViews();
     // The view and the page before the profile they use.
     m_hasDocument = false;
     delete m_view;
@@ -144,6 +147,45 @@ void ExplorerEngine::CreatePage()
     m_view = new ExplorerView(m_container);
     m_view->setObjectName(QStringLiteral("explorerView"));
     m_view->setPage(m_page);
+}
+
+QWidget *ExplorerEngine::OpenSecondaryView(QWidget *parent, const QString &address)
+{
+    CreateProfile();
+    auto *view = new ExplorerView(parent);
+    view->setObjectName(QStringLiteral("secondaryView"));
+    auto *page = new ExplorerPage(m_profile, view);
+    const QUrl asked(address);
+    auto first = std::make_shared<bool>(true);
+    page->SetNavigationHandler([this, asked, first](const QUrl &url, bool mainFrame) {
+        // The load asked for is the view's own; what the user does in it goes where the page's links go.
+        if (*first && mainFrame && url == asked) {
+            *first = false;
+            return false;
+        }
+        return m_host.beforeNavigate && m_host.beforeNavigate(url.toString(), mainFrame);
+    });
+    view->setPage(page);
+    m_secondary.removeAll(QPointer<ExplorerView>());
+    m_secondary.append(view);
+    page->load(asked);
+    return view;
+}
+
+int ExplorerEngine::SecondaryViewCount() const
+{
+    int open = 0;
+    for (const QPointer<ExplorerView> &view : m_secondary)
+        open += view ? 1 : 0;
+    return open;
+}
+
+void ExplorerEngine::CloseSecondaryViews()
+{
+    const QList<QPointer<ExplorerView>> views = m_secondary;
+    m_secondary.clear();
+    for (const QPointer<ExplorerView> &view : views)
+        delete view.data();
 }
 
 void ExplorerEngine::Navigate(const QString &address)

@@ -2,7 +2,9 @@
 
 #include "pagehost/pageengine.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -25,6 +27,9 @@ public:
     QWidget *View() const override;
     QWebEngineProfile *Profile() override;
     QWebEnginePage *Page() const override;
+    QWidget *OpenSecondaryView(QWidget *parent, const QString &address) override;
+    int SecondaryViewCount() const override;
+    void CloseSecondaryViews() override;
     void ProgramCookieAdded(const QNetworkCookie &cookie) override;
     void ProgramCookieRemoved(const QNetworkCookie &cookie) override;
 
@@ -39,4 +44,5 @@ private:
     ExplorerView *m_view = nullptr;
     std::unique_ptr<CookieMirror> m_mirror;
     bool m_hasDocument = false;
+    QList<QPointer<ExplorerView>> m_secondary;
 };

@@ -56,6 +56,13 @@ CNavigationBridge::CNavigationBridge(BridgeHost &host, SettingsStore &settings, 
     , m_settings(settings)
     , m_hosts(hosts)
 {
+    // Earlier runs kept the whole address, with the port the service had then; only this bridge ever
+    // writes OpenURL, always a CalendarHost list, so its path is what the user chose.
+    const QString stored = m_settings.ReadText(SettingIndex::OpenURL);
+    const QUrl storedUrl(stored);
+    if (!stored.isEmpty() &&
+        (storedUrl.scheme() == QLatin1String("http") || storedUrl.scheme() == QLatin1String("https")))
+        m_settings.WriteText(SettingIndex::OpenURL, PathOf(storedUrl));
 }
 
 QString CNavigationBridge::CounterLabelText(Counter counter)
@@ -71,12 +78,58 @@ QString CNavigationBridge::CounterLabelText(Counter counter)
     return {};
 }
 
+QList<QUrl> CNavigationBridge::AllowedOrigins() const
+{
+    QList<QUrl> origins{m_hosts.Base(HostRole::CalendarHost)};
+    origins += m_extraOrigins;
+    return origins;
+}
+
+bool CNavigationBridge::IsAllowedOrigin(const QUrl &address, const QList<QUrl> &origins)
+{
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    for (const QUrl &origin : origins) {
+        const QString originScheme = origin.scheme().toLower();
+        const int originDefault = originScheme == QLatin1String("https") ? 443 : 80;
+        if (originScheme == scheme && origin.host().compare(address.host(), Qt::CaseInsensitive) == 0 &&
+            origin.port(originDefault) == address.port(defaultPort))
+            return true;
+    }
+    return false;
+}
+
+QString CNavigationBridge::PathOf(const QUrl &address)
+{
+    QString path = address.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    if (address.hasQuery())
+        path += u'?' + address.query(QUrl::FullyEncoded);
+    if (address.hasFragment())
+        path += u'#' + address.fragment(QUrl::FullyEncoded);
+    return path;
+}
+
 bool CNavigationBridge::BeforeNavigate(const QString &address, bool mainFrame)
 {
+    const QUrl url(address);
+    if (!mainFrame || !IsAllowedOrigin(url, AllowedOrigins())) {
+        // Not the page speaking: an ordinary navigation, whatever words it holds.
+        if (mainFrame && address.startsWith(u"http:", Qt::CaseInsensitive))
+            m_host.SetNavigationBusy(true);
+        return false;
+    }
     const PageAddressMatch match = MatchPageAddress(address, m_programOpened);
     m_programOpened = match.programOpened;
-    if (match.storeOpenUrl)
-        m_settings.WriteText(SettingIndex::OpenURL, address);
+    // Only CalendarHost's own lists are remembered, by path: the main window resolves it against
+    // CalendarHost when it opens the list.
+    if (match.storeOpenUrl && IsAllowedOrigin(url, {m_hosts.Base(HostRole::CalendarHost)}))
+        m_settings.WriteText(SettingIndex::OpenURL, PathOf(url));
     ApplyLayout(match.layout);
 
     switch (match.word) {

@@ -2,7 +2,9 @@
 
 #include "pagehost/bridgehost.h"
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 class HostRoles;
 class SettingsStore;
@@ -28,10 +30,22 @@ class CNavigationBridge
 public:
     CNavigationBridge(BridgeHost &host, SettingsStore &settings, const HostRoles &hosts);
 
-    // BeforeNavigate2 of the page: true cancels the navigation. A navigation inside a frame of the page
-    // (`mainFrame` false) never raises the navigation-busy flag, because no document completion of the
-    // page clears it.
+    // BeforeNavigate2 of the page: true cancels the navigation. Only the page's own main frame on an
+    // allowed origin (CalendarHost and the origins added below) speaks to the program: any other
+    // navigation, a frame of the page included, is let through untouched, so that content from elsewhere
+    // shown in the page can neither open editors, move the window nor change settings. A navigation inside
+    // a frame never raises the navigation-busy flag, because no document completion of the page clears it.
     bool BeforeNavigate(const QString &address, bool mainFrame = true);
+
+    // Origins besides CalendarHost whose pages may use the agreed words (the web tool tip's page).
+    void SetExtraPageOrigins(const QList<QUrl> &origins) { m_extraOrigins = origins; }
+    // CalendarHost's origin, then the extra ones.
+    QList<QUrl> AllowedOrigins() const;
+    // True when `address` has the scheme, host and port of one of `origins`.
+    static bool IsAllowedOrigin(const QUrl &address, const QList<QUrl> &origins);
+    // The part of an address after its origin ("/messenger/?size=small&mode=TodoView"): a remembered page
+    // keeps only that, so it still names the page when the service moves to another port.
+    static QString PathOf(const QUrl &address);
 
     // The editors. Empty texts are "not given".
     void OpenEventEditor(const QString &date, const QString &id, const QString &start, const QString &end);
@@ -67,4 +81,5 @@ private:
     const HostRoles &m_hosts;
     HoverSelection m_selection;
     bool m_programOpened = false;
+    QList<QUrl> m_extraOrigins;
 };

@@ -47,6 +47,15 @@ public:
     virtual QWebEngineProfile *Profile() = 0;
     virtual QWebEnginePage *Page() const = 0;
 
+    // A further web view on the same profile, so it has the sign-in cookies and the external object (the
+    // web tool tip): a child of `parent` that loads `address`. Every later navigation in it (a link, a
+    // script, a form; not the load asked for here, nor a redirect) goes to the host's beforeNavigate. The
+    // view belongs to `parent`; the engine deletes the views still open before it ends, so the profile
+    // is never deleted under one.
+    virtual QWidget *OpenSecondaryView(QWidget *parent, const QString &address) = 0;
+    virtual int SecondaryViewCount() const = 0;
+    virtual void CloseSecondaryViews() = 0;
+
     // A cookie of the program's store was set or removed by the program's own requests.
     virtual void ProgramCookieAdded(const QNetworkCookie &cookie) = 0;
     virtual void ProgramCookieRemoved(const QNetworkCookie &cookie) = 0;
@@ -54,7 +63,7 @@ public:
 
 // The module's one export, with C linkage: a new engine whose view will be a child of `container`, or null
 // when `version` is not the module's.
-inline constexpr int kPageEngineVersion = 1;
+inline constexpr int kPageEngineVersion = 2;
 inline constexpr char kCreatePageEngineSymbol[] = "OrvoCreatePageEngine";
 using CreatePageEngineFn = PageEngine *(*)(int version, const PageEngineHost *host, QWidget *container);
 

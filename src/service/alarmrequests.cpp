@@ -97,11 +97,15 @@ bool AlarmRequests::CheckAlarmItem(qint32 id)
         m_session.SetLastError(ServiceSession::kErrorRequest);
         return false;
     }
-    // Only an explicit error removes an alarm: a reply that says nothing must not drop a reminder.
+    // Only an explicit error removes an alarm: a reply that says nothing must not drop a reminder. An
+    // error status without an ERROR document (a server's error page) is a failed read: the alarm stays.
     CMarkupSTL xml;
-    if (reply.text.isEmpty() || !xml.SetDoc(reply.text))
-        return true;
-    return !m_session.CheckError(xml);
+    const bool readable = !reply.text.isEmpty() && xml.SetDoc(reply.text);
+    if (readable && m_session.CheckError(xml))
+        return false;
+    if (!reply.Accepted())
+        m_session.SetLastError(ServiceSession::kErrorRequest);
+    return true;
 }
 
 bool AlarmRequests::LoadMailCount(bool mayAnnounce, MailCount &count)
@@ -154,8 +158,7 @@ void AlarmRequests::NotifyMessengerUse(bool on)
 {
     if (m_mailHost.isEmpty())
         return;
-    WireFields::Exchange(m_session, QStringLiteral("GET"), MessengerUseUrl(m_mailHost, on), nullptr,
-                         CHttpClient::kCodePageSystem);
+    WireFields::SendNotice(m_session, MessengerUseUrl(m_mailHost, on));
 }
 
 bool AlarmRequests::LookupNotificationServer(const QString &userId, NotificationServer &server)

@@ -227,6 +227,16 @@ bool CalendarRequests::LoadPreference(bool &useEventUrl)
     return ReadPreference(m_session, xml, useEventUrl);
 }
 
+bool CalendarRequests::LoadPreference(bool &useEventUrl, PreferenceAlarm &alarm)
+{
+    useEventUrl = false;
+    CMarkupSTL xml;
+    if (!m_session.RequestXml(QStringLiteral("GET"), m_session.Url(HostRole::CalendarHost, PreferencePath()),
+                              nullptr, CHttpClient::kCodePageSystem, xml))
+        return false;
+    return ReadPreference(m_session, xml, useEventUrl, alarm);
+}
+
 bool CalendarRequests::LoadEvent(qint32 calendarId, const QString &eventId, CalendarList &list,
                                  EventValues &values)
 {
@@ -295,7 +305,7 @@ bool CalendarRequests::CheckSmsAuthorization()
         m_session, QStringLiteral("GET"),
         m_session.Url(HostRole::CalendarHost, QStringLiteral("/preference/sms_authorize")), nullptr,
         CHttpClient::kCodePageUtf8);
-    return IsAuthorizationReply(reply.sent ? reply.text : QString());
+    return IsAuthorizationReply(reply.Accepted() ? reply.text : QString());
 }
 
 // --- readers ---
@@ -326,6 +336,23 @@ bool CalendarRequests::ReadPreference(ServiceSession &session, CMarkupSTL &xml, 
         return false;
     const auto flag = ChildText(xml, QStringLiteral("use-event-url"));
     useEventUrl = flag && *flag == QLatin1String("true");
+    return true;
+}
+
+bool CalendarRequests::ReadPreference(ServiceSession &session, CMarkupSTL &xml, bool &useEventUrl,
+                                      PreferenceAlarm &alarm)
+{
+    if (!ReadPreference(session, xml, useEventUrl))
+        return false;
+    if (IntoChild(xml, QStringLiteral("alarm"))) {
+        const auto type = ChildText(xml, QStringLiteral("alarm-type"));
+        const auto delta = ChildText(xml, QStringLiteral("delta-sec"));
+        xml.OutOfElem();
+        if (type && !type->isEmpty())
+            alarm.alarmType = ToLong(*type);
+        if (delta && !delta->isEmpty())
+            alarm.deltaSec = ToLong(*delta);
+    }
     return true;
 }
 

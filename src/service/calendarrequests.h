@@ -139,6 +139,13 @@ inline int HourFrom12(int hour12, bool afternoon)
     return (hour12 == 12 ? 0 : hour12) + (afternoon ? 12 : 0);
 }
 
+// The user's default alarm, as the preference reply carries it.
+struct PreferenceAlarm
+{
+    int alarmType = 0; // AlarmChannel bits; 0 = none
+    int deltaSec = 600;
+};
+
 // Requests of the event editor: calendars, the preference flag, one event, its writes and the alarm of an
 // event in a shared calendar, and the SMS authorisation question. Paths are on CalendarHost.
 class CalendarRequests
@@ -153,6 +160,8 @@ public:
     // then stays empty, without the add-category entry.
     bool LoadCalendars(CalendarList &list);
     bool LoadPreference(bool &useEventUrl);
+    // Also the default alarm (left as it is when the reply has none).
+    bool LoadPreference(bool &useEventUrl, PreferenceAlarm &alarm);
     // Reads the event `eventId` of the calendar `calendarId` into `values`, whose occurrence start and end
     // the caller has set; applies the event's calendar to `list` and `values` (selection, defaults, the
     // read-only calendar taken out). On false what was read before stays.
@@ -172,6 +181,8 @@ public:
 
     static bool ReadCalendars(ServiceSession &session, CMarkupSTL &xml, CalendarList &list);
     static bool ReadPreference(ServiceSession &session, CMarkupSTL &xml, bool &useEventUrl);
+    static bool ReadPreference(ServiceSession &session, CMarkupSTL &xml, bool &useEventUrl,
+                               PreferenceAlarm &alarm);
     static bool ReadEvent(ServiceSession &session, CMarkupSTL &xml, bool eventIdPassed, CalendarList &list,
                           EventValues &values);
     // The colour forms of the calendar list: #rgb, #rrggbb and rgb(R, G, B).

@@ -38,7 +38,7 @@ QString FromCompact(const QString &yyyymmdd)
     return yyyymmdd.mid(0, 4) + u"년 " + yyyymmdd.mid(4, 2) + u"월 " + yyyymmdd.mid(6, 2) + u"일";
 }
 
-std::optional<QDate> Read(const QString &text)
+std::optional<Parts> ReadParts(const QString &text)
 {
     QString bare = text;
     bare.remove(u'년').remove(u'월').remove(u'일');
@@ -50,9 +50,18 @@ std::optional<QDate> Read(const QString &text)
     const auto year = Digits(groups[0], 4);
     const auto month = Digits(groups[1], 2);
     const auto day = Digits(groups[2], 2);
-    if (!year || !month || !day || *year < kMinYear || *year > kMaxYear)
+    if (!year || !month || !day || *year < kMinYear || *year > kMaxYear || *month < 1 || *month > 12 ||
+        *day < 1 || *day > 31)
         return std::nullopt;
-    const QDate date(*year, *month, *day);
+    return Parts{*year, *month, *day};
+}
+
+std::optional<QDate> Read(const QString &text)
+{
+    const auto parts = ReadParts(text);
+    if (!parts)
+        return std::nullopt;
+    const QDate date(parts->year, parts->month, parts->day);
     if (!date.isValid())
         return std::nullopt;
     return date;

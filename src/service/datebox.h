@@ -23,7 +23,17 @@ QString Format(const QDate &date);
 // as they are ("2009년 05월 12일").
 QString FromCompact(const QString &yyyymmdd);
 
-// The day a date box names; empty when it does not read.
+// The groups of a date box, in range (year kMinYear..kMaxYear, month 1..12, day 1..31) but not checked
+// against the solar calendar: a lunar date box may name day 30 of a month that has 29 days in solar terms.
+struct Parts
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+std::optional<Parts> ReadParts(const QString &text);
+
+// The day a date box names; empty when it does not read or names no real day.
 std::optional<QDate> Read(const QString &text);
 
 // The wire forms of a date box: "20090512" and "2009-05-12"; empty when the box does not read, so no

@@ -44,6 +44,7 @@ bool ServiceSession::Login(const QByteArray &id, const QByteArray &password, boo
 {
     const QString url = secure ? m_hosts.Url(HostRole::SecureLoginHost, kLoginPath, QStringLiteral("https"))
                                : m_hosts.Url(HostRole::LoginHost, kLoginPath);
+    m_loginFailure = LoginFailure::Unreachable;
     CHttpClient client(m_http);
     // The reply's redirect is not followed: its header and cookies are the answer.
     if (!client.Open(QStringLiteral("POST"), url, CHttpClient::kLoginFlags))
@@ -53,9 +54,14 @@ bool ServiceSession::Login(const QByteArray &id, const QByteArray &password, boo
     if (!client.Send(kFormContentType, body))
         return false;
     QString result;
-    if (!client.QueryInfo(QString::fromLatin1(kLoginResultHeader), result) ||
-        result.compare(QLatin1String("200 OK"), Qt::CaseInsensitive) != 0)
+    const bool answered = client.QueryInfo(QString::fromLatin1(kLoginResultHeader), result);
+    if (!answered || result.compare(QLatin1String("200 OK"), Qt::CaseInsensitive) != 0) {
+        // A server error without the login's own answer (a proxy's 502, say) says nothing of the password.
+        if (answered || client.GetStatusCode() < 500)
+            m_loginFailure = LoginFailure::Refused;
         return false;
+    }
+    m_loginFailure = LoginFailure::None;
     RefreshCookieString();
     return true;
 }
@@ -100,6 +106,12 @@ QString ServiceSession::Request(const QString &verb, const QString &url, const Q
     }
     const bool sent = formBody ? client.Send(kFormContentType, ToSystem(*formBody)) : client.Send();
     if (!sent) {
+        m_lastError = kErrorRequest;
+        return {};
+    }
+    // An error status carries the server's error page, never the document asked for: reading it as one
+    // would give an empty list or an item with empty fields that looks like a real answer.
+    if (client.GetStatusCode() >= kFirstErrorStatus) {
         m_lastError = kErrorRequest;
         return {};
     }

@@ -23,6 +23,12 @@ public:
         kErrorNoServer = 7010, // the directory reply lacks the notification server's address or port
     };
 
+    // Replies with this status or above are failed requests, whatever their body says.
+    static constexpr int kFirstErrorStatus = 400;
+
+    // Why the last sign-in failed: the login pane asks for the password again only when it was refused.
+    enum class LoginFailure { None, Refused, Unreachable };
+
     ServiceSession(HttpContext &http, const HostRoles &hosts, CWebBrowser &browser);
 
     // The login POST. `id` and `password` are narrow text in the system code page. On true the cookie
@@ -33,6 +39,12 @@ public:
     // Opens a service page in the user's browser, signed in when the session is. False when no browser
     // could be started: the caller tells the user.
     bool NavigateLoggedIn(const QString &address);
+
+    // Set by Login: Unreachable when no answer came (or a server error without the login result),
+    // Refused when the service answered without "200 OK". The sign-in's later steps (the directory
+    // lookup) set Unreachable when they fail.
+    LoginFailure LastLoginFailure() const { return m_loginFailure; }
+    void SetLoginFailure(LoginFailure failure) { m_loginFailure = failure; }
 
     bool IsSignedIn() const { return m_signedIn; }
     void SetSignedIn(bool signedIn) { m_signedIn = signedIn; }
@@ -57,8 +69,8 @@ public:
 
     // One request: `verb` "GET", "POST" or "PUT"; a non-null `formBody` is sent with the form content type
     // after conversion to the system code page. Answers the reply decoded with `codePage`, or an empty text
-    // when the open or send failed (the caller tells an empty reply from a failure by the error code:
-    // kErrorRequest is set for both).
+    // when the open or send failed or the status was 400 or more (the caller tells an empty reply from a
+    // failure by the error code: kErrorRequest is set for both).
     QString Request(const QString &verb, const QString &url, const QString *formBody, int codePage);
     // Request + load into `xml`: false with kErrorRequest for a failed or empty reply, kErrorXml for an
     // unreadable one. On true the cursor is reset (ResetPos) and the error code is kErrorNone.
@@ -82,4 +94,5 @@ private:
     QString m_cookieString;
     int m_lastError = kErrorNone;
     QString m_errorAddress;
+    LoginFailure m_loginFailure = LoginFailure::None;
 };

@@ -97,7 +97,7 @@ int TodoRequests::CheckSubTodos(const TodoRecord &record)
     const WireFields::ServiceReply reply = WireFields::Exchange(
         m_session, QStringLiteral("GET"), m_session.Url(HostRole::CalendarHost, SubTodoCheckPath(record)),
         nullptr, CHttpClient::kCodePageSystem);
-    if (!reply.sent) {
+    if (!reply.Accepted()) {
         m_session.SetLastError(ServiceSession::kErrorRequest);
         return kSubTodoCheckFailed;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QPoint>
 #include <QString>
 
@@ -66,6 +67,10 @@ public:
     virtual bool ShowAlarmAlert(const AlarmShowing &alarm) = 0;
     virtual bool ShowMailAlert(const MailNotice &notice) = 0;
     virtual bool ShowMailCountAlert(const QString &count, const QString &openAddress) = 0;
+    // Alarms that fell due while none could be shown (sleep, a full-screen program), in one summary.
+    virtual void ShowMissedAlarms(const QList<dataAlarm> &alarms) {}
+    // The lists after an alarm pass, kept so that the next start can gather what fell due in between.
+    virtual void RememberPendingAlarms(const AlarmList &alarms, const AlarmList &snoozed) {}
 
     // Dialogs, modal. `page` 1 opens the options on their synchronisation page.
     virtual bool OpenOptions(QWidget *owner, int page) = 0;

@@ -133,6 +133,15 @@ ServiceReply Exchange(ServiceSession &session, const QString &verb, const QStrin
     return reply;
 }
 
+bool SendNotice(ServiceSession &session, const QString &url)
+{
+    CHttpClient client(session.Http());
+    if (!client.Open(QStringLiteral("GET"), url, CHttpClient::kRequestFlags))
+        return false;
+    client.SetTimeouts(kNoticeConnectTimeoutMs, kNoticeTimeoutMs);
+    return client.Send() && client.GetStatusCode() < ServiceSession::kFirstErrorStatus;
+}
+
 bool SendForm(ServiceSession &session, const QString &verb, const QString &url, const QString *formBody)
 {
     const ServiceReply reply = Exchange(session, verb, url, formBody, CHttpClient::kCodePageUtf8);

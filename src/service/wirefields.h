@@ -72,6 +72,12 @@ struct ServiceReply
 };
 ServiceReply Exchange(ServiceSession &session, const QString &verb, const QString &url,
                       const QString *formBody, int codePage);
+// A request whose answer nobody waits for (telling the mail server the program signed off): sent under
+// time-outs of its own, far shorter than the session's, so that a slow service cannot hold up the logout
+// or the action that sent it.
+inline constexpr int kNoticeConnectTimeoutMs = 2000;
+inline constexpr int kNoticeTimeoutMs = 3000;
+bool SendNotice(ServiceSession &session, const QString &url);
 // A form write whose reply is not read: Accepted, with the session's error code set to 7004 when not.
 bool SendForm(ServiceSession &session, const QString &verb, const QString &url, const QString *formBody);
 

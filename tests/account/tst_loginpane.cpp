@@ -3,18 +3,19 @@
 #include "account/errordlg.h"
 #include "account/logindlg.h"
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
-#include "orvokit/qttimerdriver.h"
 #include "notify/net/deskns.h"
 #include "notify/net/desknshost.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
+#include "orvokit/qttimerdriver.h"
 #include "orvokit/webbrowser.h"
 #include "paneshost.h"
 #include "service/alarmrequests.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "skin/orvobutton.h"
+#include "skin/orvostatic.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
 
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void signIn_data();
     void signIn();
     void failurePaneLeadsBackToLogin();
+    void failureSaysWhetherTheServiceAnswered();
     void savedAccountRoundTrip();
     void withoutSavePasswordOnlyTheIdShows();
     void lockPaneTakesTheSignedInPassword();
@@ -225,6 +228,36 @@ void TestLoginPane::failurePaneLeadsBackToLogin()
     w.Login()->DoLogin(true);
     QCOMPARE(w.host.calls, QStringList{"result:failed:auto"});
     QVERIFY(!failure->isVisible());
+}
+
+void TestLoginPane::failureSaysWhetherTheServiceAnswered()
+{
+    World w;
+    const auto title = [&w] {
+        return w.bg->FailurePane()->findChild<COrvoStatic *>(QStringLiteral("Title"))->text();
+    };
+    const auto message = [&w] {
+        return w.bg->FailurePane()->findChild<COrvoStatic *>(QStringLiteral("Message"))->text();
+    };
+    w.SignIn(QStringLiteral("demo"), QStringLiteral("wrong"));
+    QCOMPARE(title(), QStringLiteral("로그인 실패"));
+    QVERIFY(message().contains(QStringLiteral("비밀번호를 다시")));
+    QTest::mouseClick(w.bg->FailurePane()->findChild<COrvoButton *>(QStringLiteral("Confirm")),
+                      Qt::LeftButton);
+
+    // Nothing listens at the login host: asking for the password again would not help.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 closed = probe.serverPort();
+    probe.close();
+    w.hosts.SetBase(HostRole::LoginHost, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed)));
+    w.hosts.SetBase(HostRole::SecureLoginHost, QUrl(QStringLiteral("https://127.0.0.1:%1").arg(closed)));
+    w.SignIn(QStringLiteral("demo"), LocalServiceProcess::DemoPassword());
+    QVERIFY(w.bg->FailurePane()->isVisible());
+    QCOMPARE(title(), QStringLiteral("연결 실패"));
+    QVERIFY(message().contains(QStringLiteral("연결할 수 없습니다")));
+    if (!qEnvironmentVariableIsEmpty("ORVO_TEST_PNG"))
+        w.bg->FailurePane()->grab().save(qEnvironmentVariable("ORVO_TEST_PNG"));
 }
 
 void TestLoginPane::savedAccountRoundTrip()

@@ -1,13 +1,48 @@
 #include "account/passwordprotect.h"
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
+#include "orvokit/keychainstore.h"
 #include "orvokit/platform/autostart.h"
+#include "orvokit/secretstore.h"
+#include "service/settingsstore.h"
 #include "support/desktopstubs.h"
 
+#include <QElapsedTimer>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+// A secret store in memory; `answers` false makes it a desktop without one.
+class FakeSecretStore : public SecretStore
+{
+public:
+    Result Read(const QString &account, QString &secret) override
+    {
+        if (!answers)
+            return Result::NoStore;
+        if (!secrets.contains(account))
+            return Result::NotFound;
+        secret = secrets.value(account);
+        return Result::Ok;
+    }
+    Result Write(const QString &account, const QString &secret) override
+    {
+        if (!answers)
+            return Result::NoStore;
+        secrets[account] = secret;
+        return Result::Ok;
+    }
+    Result Remove(const QString &account) override
+    {
+        if (!answers)
+            return Result::NoStore;
+        return secrets.remove(account) ? Result::Ok : Result::NotFound;
+    }
+
+    bool answers = true;
+    QMap<QString, QString> secrets;
+};
 
 struct Fixture
 {
@@ -60,6 +95,10 @@ private Q_SLOTS:
     void damagedPasswordLoadsWithoutIt();
     void emptyOrOverlongPasswordIsNotSaved();
     void protectionValuesComeFromTheSettings();
+    void passwordGoesToTheSecretStore();
+    void withoutASecretStoreTheFileKeepsIt();
+    void savedPasswordMovesToTheSecretStore();
+    void desktopKeychainAnswersWithinItsBound();
 };
 
 void TestSavedAccounts::recentIdsOnSave_data()
@@ -202,6 +241,75 @@ void TestSavedAccounts::protectionValuesComeFromTheSettings()
     f.store.WriteValue(QStringLiteral("PwKeyIV"), QStringLiteral("not hex"));
     QVERIFY(f.accounts.Save(QStringLiteral("a"), QStringLiteral("pw")));
     QCOMPARE(f.store.ReadValue(QStringLiteral("UserPW")), withDefaults);
+}
+
+void TestSavedAccounts::passwordGoesToTheSecretStore()
+{
+    Fixture f;
+    FakeSecretStore secrets;
+    SavedAccounts accounts(
+        f.store, [] { return qint64(1234567890); }, &secrets);
+    QVERIFY(accounts.Save(QStringLiteral("kim"), QStringLiteral("pa ss&1")));
+    QCOMPARE(secrets.secrets.value(QStringLiteral("kim")), QStringLiteral("pa ss&1"));
+    QVERIFY(f.store.ReadValue(QStringLiteral("UserPW")).isEmpty()); // not even protected in the file
+    SavedAccounts::Loaded loaded = accounts.Load();
+    QVERIFY(loaded.present);
+    QCOMPARE(loaded.userId, QStringLiteral("kim"));
+    QCOMPARE(loaded.password, QStringLiteral("pa ss&1"));
+
+    // Another id: only its password is kept.
+    QVERIFY(accounts.Save(QStringLiteral("lee"), QStringLiteral("second")));
+    QCOMPARE(secrets.secrets.keys(), QStringList{QStringLiteral("lee")});
+    QCOMPARE(accounts.Load().recentIds, (QStringList{"lee", "kim"}));
+
+    // The store not answering at the next start: the id is shown, the password is typed again.
+    secrets.answers = false;
+    loaded = accounts.Load();
+    QVERIFY(loaded.present);
+    QCOMPARE(loaded.userId, QStringLiteral("lee"));
+    QVERIFY(loaded.password.isEmpty());
+}
+
+void TestSavedAccounts::withoutASecretStoreTheFileKeepsIt()
+{
+    Fixture f;
+    FakeSecretStore secrets;
+    secrets.answers = false;
+    SavedAccounts accounts(
+        f.store, [] { return qint64(1234567890); }, &secrets);
+    QVERIFY(accounts.Save(QStringLiteral("kim"), QStringLiteral("secret")));
+    QVERIFY(!f.store.ReadValue(QStringLiteral("UserPW")).isEmpty());
+    QCOMPARE(accounts.Load().password, QStringLiteral("secret"));
+    QVERIFY(!f.store.ReadValue(QStringLiteral("UserPW")).isEmpty()); // still nowhere else to go
+}
+
+void TestSavedAccounts::savedPasswordMovesToTheSecretStore()
+{
+    // An account saved by an earlier version, protected in the file.
+    Fixture f;
+    QVERIFY(f.accounts.Save(QStringLiteral("kim"), QStringLiteral("old one")));
+    QVERIFY(!f.store.ReadValue(QStringLiteral("UserPW")).isEmpty());
+
+    FakeSecretStore secrets;
+    SavedAccounts accounts(
+        f.store, [] { return qint64(1234567890); }, &secrets);
+    QCOMPARE(accounts.Load().password, QStringLiteral("old one"));
+    QCOMPARE(secrets.secrets.value(QStringLiteral("kim")), QStringLiteral("old one"));
+    QVERIFY(f.store.ReadValue(QStringLiteral("UserPW")).isEmpty());
+    QCOMPARE(accounts.Load().password, QStringLiteral("old one"));
+}
+
+void TestSavedAccounts::desktopKeychainAnswersWithinItsBound()
+{
+    // Headless there is usually no store; whatever the desktop has, the answer comes within the bound.
+    KeychainStore keychain(QStringLiteral("Orvoplan test"), 1500);
+    QElapsedTimer clock;
+    clock.start();
+    QString secret;
+    const SecretStore::Result result =
+        keychain.Read(QStringLiteral("nobody-%1").arg(qint64(clock.msecsSinceReference())), secret);
+    QVERIFY(result != SecretStore::Result::Ok);
+    QVERIFY2(clock.elapsed() < 1500 + 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestSavedAccounts)

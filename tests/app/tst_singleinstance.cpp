@@ -1,8 +1,16 @@
 #include "orvokit/platform/singleinstance.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestSingleInstance : public QObject
 {
@@ -12,6 +20,9 @@ private Q_SLOTS:
     void terminateRequestReachesTheRunningCopy();
     void claimIsFreedWhenTheFirstCopyEnds();
     void unknownRequestIsIgnored();
+    void foreignFolderIsRefused_data();
+    void foreignFolderIsRefused();
+    void requestGoesOnlyToThisUsersSocket();
 };
 
 void TestSingleInstance::secondCopyRaisesOnlyAPublishedWindow()
@@ -76,6 +87,81 @@ void TestSingleInstance::unknownRequestIsIgnored()
     QVERIFY(first.Send(QByteArray(500, 'x')));
     QTest::qWait(200);
     QCOMPARE(raised.count() + terminated.count(), 0);
+}
+
+void TestSingleInstance::foreignFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("another user's folder") << "owner" << true;
+    QTest::newRow("a link to a folder") << "link" << true;
+    QTest::newRow("own folder open to others") << "open" << false;
+}
+
+void TestSingleInstance::foreignFolderIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    QTemporaryDir base;
+    const QString dir = base.filePath(QStringLiteral("claim"));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(base.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("elsewhere")), dir));
+    } else {
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+        if (kind == QLatin1String("owner")) {
+            if (::geteuid() != 0)
+                QSKIP("giving a folder to another user needs root");
+            QVERIFY(::chown(QFile::encodeName(dir).constData(), 65534, 65534) == 0);
+        }
+    }
+
+    SingleInstance first(QStringLiteral("t"), dir);
+    QVERIFY(first.Claim());
+    QVERIFY(first.IsFirst());
+    SingleInstance second(QStringLiteral("t"), dir);
+    if (refused) {
+        // Runs, but neither holds a claim nor listens in a folder it does not own.
+        QVERIFY(second.Claim());
+        QVERIFY(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).isEmpty());
+    } else {
+        QVERIFY(!second.Claim());
+        QCOMPARE(QFileInfo(dir).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther |
+                                                 QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
+                 QFileDevice::Permissions());
+    }
+}
+
+void TestSingleInstance::requestGoesOnlyToThisUsersSocket()
+{
+    // Another user listening at the socket's name hears nothing: a starting copy checks who answers.
+    if (::geteuid() != 0)
+        QSKIP("a listener of another user needs root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    // The system's interpreter: one under root's home is out of the other user's reach.
+    const QString python =
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (setpriv.isEmpty() || python.isEmpty())
+        QSKIP("needs setpriv and python3");
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    const QString socketPath = QDir(dir.path()).filePath(QStringLiteral("t.sock"));
+    QProcess stranger;
+    stranger.start(setpriv,
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                    QStringLiteral("--clear-groups"), python, QStringLiteral("-c"),
+                    QStringLiteral("import socket,sys\n"
+                                   "s=socket.socket(socket.AF_UNIX)\ns.bind(sys.argv[1])\ns.listen(1)\n"
+                                   "print('ready',flush=True)\nc,_=s.accept()\nc.settimeout(2)\n"
+                                   "data=b''\ntry:\n  data=c.recv(100)\nexcept Exception:\n  pass\n"
+                                   "print('got',len(data),flush=True)\n"),
+                    socketPath});
+    QVERIFY(stranger.waitForReadyRead(5000));
+    QCOMPARE(stranger.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY(!SingleInstance(QStringLiteral("t"), dir.path()).Send(SingleInstance::kRaiseRequest));
+    QVERIFY(stranger.waitForFinished(5000));
+    QCOMPARE(stranger.readAll().trimmed(), QByteArray("got 0"));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -19,6 +20,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -106,6 +110,19 @@ private Q_SLOTS:
     void badRequests();
 
     void notificationExchange();
+
+    // Reading a mail marks it read: after the notification test, which counts unread mail.
+    void sitePagesTheProgramOpens_data();
+    void sitePagesTheProgramOpens();
+    void settingsPageCertifiesSms();
+    void signUpAndFindIdOverHttps();
+    void changeListingForSync();
+
+    void slowClientsDoNotHoldTheWorkers();
+    void chunkedBodyOverTheLimitIsRefusedAtOnce();
+    void pathCalendarMustBeTheAccounts();
+    void adminTokenOnlyInTheHeader();
+    void dataFolderIsLockedByTheRunningService();
 
 private:
     Reply Request(const QByteArray &verb, const QString &url, const QByteArray &body = {}, bool form = true);
@@ -816,7 +833,6 @@ void TestLocalService::pagesHoldTheAddressWords_data()
                                 "/event/tooltip/?t=",
                                 "/event/tooltip/out=true",
                                 "/messenger/daytip?cursor=",
-                                "mode=max",
                                 "mode=TodoView",
                                 "mode=EventView",
                                 "mode=AllView",
@@ -825,7 +841,8 @@ void TestLocalService::pagesHoldTheAddressWords_data()
                                 "#todo_view",
                                 "#top",
                                 "#share_receive_invitation"};
-    const QStringList layout = {"mode=righthide", "mode=rightshow", "mode=lefthide", "mode=leftshow"};
+    const QStringList layout = {"mode=righthide", "mode=rightshow", "mode=lefthide", "mode=leftshow",
+                                "mode=max"};
     QTest::newRow("expanded") << "/messenger/?todo_visible=1" << common;
     QTest::newRow("mini combined") << "/messenger/?size=small&todo_visible=1" << common + layout;
     QTest::newRow("mini events") << "/messenger/?size=small&mode=EventView" << common + layout;
@@ -844,6 +861,9 @@ void TestLocalService::pagesHoldTheAddressWords()
     const QString html = QString::fromUtf8(r.body);
     for (const QString &w : words)
         QVERIFY2(html.contains(w), qPrintable(w));
+    // "mode=max" gives the mini window its size back; in the expanded window it would shrink it.
+    if (!page.contains(QLatin1String("size=small")))
+        QVERIFY(!html.contains(QLatin1String("mode=max")));
     // Self-contained: no outside scripts, styles or images.
     QVERIFY(!html.contains(QLatin1String("src=\"http")));
     QVERIFY(!html.contains(QLatin1String("href=\"http")));
@@ -870,6 +890,117 @@ void TestLocalService::dayToolTipRecords()
 }
 
 // --- faults and bad input ---
+
+void TestLocalService::sitePagesTheProgramOpens_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("add a category") << "/sharp/category_new"
+                                    << "카테고리 추가";
+    QTest::newRow("calendar settings") << "/sharp/calendar_setting"
+                                       << "휴대폰 문자메시지 알림";
+    QTest::newRow("mail box through Goto") << "/quillo/Goto.orvo?url=%2Fquillo%2FIndex.orvo%3FCOMMAND%3Dlist"
+                                           << "받은 메일함";
+    QTest::newRow("read a mail") << "/quillo/Index.orvo?error=login&COMMAND=view&MSGID=1"
+                                 << "보낸 사람";
+    QTest::newRow("sign up") << "/joininorvo/intro.join"
+                             << "가입하기";
+    QTest::newRow("find id") << "/findid/html/index.html"
+                             << "아이디 찾기";
+    QTest::newRow("FAQ") << "/orvofaq/top.jsp?SITE_ID=177"
+                         << "도움말/문의";
+    QTest::newRow("invitations") << "/sharp/receive_invitation"
+                                 << "받은 초대";
+}
+
+void TestLocalService::sitePagesTheProgramOpens()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QVERIFY(SignIn());
+    QNetworkAccessManager nam;
+    nam.setCookieJar(m_jar);
+    QNetworkRequest request(QUrl(m_service.HttpBase() + path));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = nam.get(request);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString html = QString::fromUtf8(reply->readAll());
+    QVERIFY2(html.contains(text), qPrintable(html.left(400)));
+    delete reply;
+    m_jar->setParent(this); // the manager took the jar
+}
+
+void TestLocalService::signUpAndFindIdOverHttps()
+{
+    // The program puts "https" in front of these roles' addresses; they must lead to the HTTPS port.
+    HostRoles roles;
+    QStringList warnings;
+    QVERIFY(roles.Load(m_service.HostsFile(), &warnings));
+    const QString join =
+        roles.Url(HostRole::JoinHost, QStringLiteral("/joininorvo/intro.join"), QStringLiteral("https"));
+    const QString findId =
+        roles.Url(HostRole::AccountHost, QStringLiteral("/findid/html/index.html"), QStringLiteral("https"));
+    QCOMPARE(join, m_service.HttpsBase() + QStringLiteral("/joininorvo/intro.join"));
+    const Reply page = Request("GET", findId);
+    QCOMPARE(page.status, 200);
+    QVERIFY(QString::fromUtf8(page.body).contains(QStringLiteral("아이디 찾기")));
+    // Signing up adds an account that can sign in.
+    QVERIFY(Request("POST", join, "id=newcomer&pw=secret12&name=New").body.contains("newcomer"));
+    QVERIFY(m_service.SignIn(QStringLiteral("newcomer"), QStringLiteral("secret12")).contains("QL_CU="));
+    QVERIFY(Request("POST", join, "id=newcomer&pw=other123").body.contains("이미 있는 아이디"));
+}
+
+void TestLocalService::settingsPageCertifiesSms()
+{
+    QVERIFY(SignIn());
+    QVERIFY(Post(QStringLiteral("/sharp/calendar_setting"), "sms=true").body.contains("인증되었습니다"));
+    QCOMPARE(Get(QStringLiteral("/preference/sms_authorize")).body, QByteArray("authorized true"));
+    QVERIFY(Post(QStringLiteral("/sharp/calendar_setting"), "sms=false").status == 200);
+    QCOMPARE(Get(QStringLiteral("/preference/sms_authorize")).body, QByteArray("authorized false"));
+}
+
+void TestLocalService::changeListingForSync()
+{
+    QVERIFY(SignIn());
+    const auto listing = [this](const QString &query) {
+        return Get(QStringLiteral("/sync/changes.xml") + query);
+    };
+    const Reply all = listing(QString());
+    QCOMPARE(all.status, 200);
+    const auto xml = ReadXml(all.body);
+    const QString since = xml.value(QStringLiteral("changes@now"));
+    QVERIFY2(since.endsWith(QLatin1Char('Z')), qPrintable(since));
+    QVERIFY(all.body.contains("<changed kind=\"todo\""));
+    QVERIFY(all.body.contains("<changed kind=\"event\""));
+
+    // Nothing since then; then one new event, one changed to-do and one deleted item, in order.
+    QVERIFY(!listing(QStringLiteral("?since=") + since).body.contains("<changed"));
+    const QString eventId = ReadXml(Post(QStringLiteral("/calendars/1/events.xml"),
+                                         "event[title]=sync&event[calendar_id]=1&event[allday]=true"
+                                         "&event[start_at]=20090301&event[end_at]=20090301")
+                                        .body)
+                                .value(QStringLiteral("event/id"));
+    QVERIFY(!eventId.isEmpty());
+    const QString doomed =
+        ReadXml(Post(QStringLiteral("/todos.xml"), "todo[title]=gone").body).value(QStringLiteral("todo/id"));
+    QCOMPARE(Post(QStringLiteral("/todos/") + doomed, "_method=delete").status, 200);
+    const Reply delta = listing(QStringLiteral("?since=") + since);
+    const QString body = QString::fromUtf8(delta.body);
+    QVERIFY2(body.contains(QStringLiteral("<changed kind=\"event\" id=\"%1\"").arg(eventId)),
+             qPrintable(body));
+    QVERIFY2(body.contains(QStringLiteral("<deleted kind=\"todo\" id=\"%1\"").arg(doomed)), qPrintable(body));
+    QVERIFY(!body.contains(QStringLiteral("<changed kind=\"todo\" id=\"%1\"").arg(doomed)));
+
+    // Within a range: the new event (1 March) is outside February.
+    const QString feb =
+        QString::fromUtf8(listing(QStringLiteral("?since=%1&from=2009-02-01&to=2009-02-28").arg(since)).body);
+    QVERIFY(!feb.contains(QStringLiteral("id=\"%1\"").arg(eventId)) ||
+            feb.contains(QLatin1String("<deleted")));
+    QVERIFY(!feb.contains(QStringLiteral("<changed kind=\"event\" id=\"%1\"").arg(eventId)));
+    QCOMPARE(listing(QStringLiteral("?from=2009-03-01&to=2009-02-01")).status, 400);
+    QCOMPARE(listing(QStringLiteral("?since=yesterday")).status, 400);
+}
 
 void TestLocalService::faults_data()
 {
@@ -1045,6 +1176,116 @@ void TestLocalService::notificationExchange()
     // A garbled drop sends a command the program does not know before closing.
     QVERIFY(m_service.DropNotifyConnections(true));
     QCOMPARE(readLine(again), QByteArray("XYZ 1\r\n"));
+}
+
+// --- hardening ---
+
+void TestLocalService::slowClientsDoNotHoldTheWorkers()
+{
+    // 40 connections that send a request line and then a byte now and then, never finishing.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 40; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, m_service.HttpPort());
+        QVERIFY(s->waitForConnected(3000));
+        s->write("GET /calmini_version.xml HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+        s->flush();
+        slow.push_back(std::move(s));
+    }
+    QTest::qWait(300);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    // Trickling on does not keep them: each must have been closed by the request deadline.
+    QElapsedTimer trickle;
+    trickle.start();
+    int open = 40;
+    while (trickle.elapsed() < 12000 && open > 0) {
+        open = 0;
+        for (auto &s : slow) {
+            if (s->state() == QAbstractSocket::ConnectedState) {
+                s->write("a");
+                s->flush();
+                s->waitForDisconnected(20);
+                open += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+            }
+        }
+        QTest::qWait(500);
+    }
+    QCOMPARE(open, 0);
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
+}
+
+void TestLocalService::chunkedBodyOverTheLimitIsRefusedAtOnce()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_service.HttpPort());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("POST /todos.xml HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\n\r\n");
+    const QByteArray chunk(64 * 1024, 'a');
+    for (int i = 0; i < 17; ++i) // just over 1 MiB, and no closing chunk
+        socket.write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+    QByteArray reply;
+    QElapsedTimer timer;
+    timer.start();
+    while (!reply.contains("\r\n") && timer.elapsed() < 4000) {
+        socket.waitForReadyRead(100);
+        reply += socket.readAll();
+    }
+    QVERIFY2(reply.startsWith("HTTP/1.1 413"), reply.left(80).constData());
+}
+
+void TestLocalService::pathCalendarMustBeTheAccounts()
+{
+    QVERIFY(SignIn());
+    const QString id = ReadXml(Post(QStringLiteral("/calendars/1/events.xml"),
+                                    "event[title]=path&event[calendar_id]=1&event[allday]=true"
+                                    "&event[start_at]=20090305&event[end_at]=20090305")
+                                   .body)
+                           .value(QStringLiteral("event/id"));
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(ReadXml(Get(QStringLiteral("/calendars/1/events/%1.xml").arg(id)).body)
+                 .value(QStringLiteral("event/title")),
+             QStringLiteral("path"));
+    for (const QString &path : {QStringLiteral("/calendars/999/events/%1.xml").arg(id),
+                                QStringLiteral("/calendars/999/events.xml")}) {
+        const Reply r = path.endsWith(QLatin1String("events.xml"))
+                            ? Post(path, "event[title]=x&event[calendar_id]=1&event[allday]=true"
+                                         "&event[start_at]=20090305&event[end_at]=20090305")
+                            : Get(path);
+        QCOMPARE(ReadXml(r.body).value(QStringLiteral("response/ERROR@TYPE")), QStringLiteral("1004"));
+    }
+    QCOMPARE(ReadXml(Post(QStringLiteral("/calendars/999/events/%1.xml").arg(id), "_method=delete").body)
+                 .value(QStringLiteral("response/ERROR@TYPE")),
+             QStringLiteral("1004"));
+    QCOMPARE(ReadXml(Get(QStringLiteral("/calendars/1/events/%1.xml").arg(id)).body)
+                 .value(QStringLiteral("event/title")),
+             QStringLiteral("path"));
+}
+
+void TestLocalService::adminTokenOnlyInTheHeader()
+{
+    const QString url = m_service.AdminBaseUrl() + QStringLiteral("/requests?token=") +
+                        QString::fromLatin1(m_service.AdminToken());
+    QCOMPARE(Request("GET", url).status, 403);
+    QVERIFY(m_service.ClearReceived()); // the header still works
+}
+
+void TestLocalService::dataFolderIsLockedByTheRunningService()
+{
+    QProcess second;
+    second.start(m_service.Executable(),
+                 {QStringLiteral("--data"), m_service.DataDir(), QStringLiteral("--http-port"),
+                  QStringLiteral("0"), QStringLiteral("--https-port"), QStringLiteral("0"),
+                  QStringLiteral("--notify-port"), QStringLiteral("0")});
+    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.exitCode() != 0);
+    const QByteArray message = second.readAllStandardError();
+    QVERIFY2(message.contains("is in use by another orvoservice"), message.constData());
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+    QCOMPARE(Get(QStringLiteral("/calmini_version.xml")).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestLocalService)

@@ -2,11 +2,18 @@
 // form decoding and the notification words.
 
 #include "agenda.h"
+#include "connectionguard.h"
 #include "formdata.h"
 #include "notifyserver.h"
 #include "recurrence.h"
+#include "routetable.h"
 
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace orvosvc;
 
@@ -24,6 +31,10 @@ private Q_SLOTS:
     void wireDateTimes();
     void formDecoding();
     void notifyWordsCannotBreakTheLine();
+    void routeLookup_data();
+    void routeLookup();
+    void connectionGuardCutsSlowAndSurplusConnections();
+    void decadesLongSeriesLooksBackOneYear();
 };
 
 void TestLocalServiceCore::occurrences_data()
@@ -142,6 +153,166 @@ void TestLocalServiceCore::notifyWordsCannotBreakTheLine()
              QStringLiteral("회의%20자료%20OUT").toUtf8());
     QCOMPARE(NotifyServer::Word(QStringLiteral("  "), QStringLiteral("(제목 없음)")),
              QStringLiteral("(제목%20없음)").toUtf8());
+}
+
+void TestLocalServiceCore::routeLookup_data()
+{
+    QTest::addColumn<QByteArray>("verb");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("route"); // index of the matching route, -1: none
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<QString>("allowed");
+
+    QTest::newRow("literal") << QByteArray("GET") << "/preference" << 0 << ""
+                             << "";
+    QTest::newRow("trailing slash is the same path") << QByteArray("GET") << "/preference/" << 0 << ""
+                                                     << "";
+    QTest::newRow("named segments with an ending")
+        << QByteArray("GET") << "/calendars/7/events/42.xml" << 1 << "cid=7 id=42"
+        << "";
+    QTest::newRow("ending missing") << QByteArray("GET") << "/calendars/7/events/42" << -1 << ""
+                                    << "";
+    QTest::newRow("empty before the ending")
+        << QByteArray("GET") << "/calendars/7/events/.xml" << 1 << "cid=7 id="
+        << "";
+    QTest::newRow("second route for other verbs")
+        << QByteArray("DELETE") << "/calendars/7/events/42.xml" << 2 << "cid=7 id=42"
+        << "";
+    QTest::newRow("known path, other verb") << QByteArray("PATCH") << "/calendars/7/events/42.xml" << -1 << ""
+                                            << "GET, PUT, DELETE";
+    QTest::newRow("tail takes nothing") << QByteArray("POST") << "/event" << 3 << "*="
+                                        << "";
+    QTest::newRow("tail takes the rest") << QByteArray("GET") << "/event/edit/5/x" << 3 << "*=edit/5/x"
+                                         << "";
+    QTest::newRow("longer path") << QByteArray("GET") << "/preference/x" << -1 << ""
+                                 << "";
+    QTest::newRow("root") << QByteArray("GET") << "/" << 4 << ""
+                          << "";
+}
+
+void TestLocalServiceCore::routeLookup()
+{
+    QFETCH(QByteArray, verb);
+    QFETCH(QString, path);
+    QFETCH(int, route);
+    QFETCH(QString, params);
+    QFETCH(QString, allowed);
+
+    RouteTable table;
+    const auto none = [](RouteBase &) {};
+    table.Add("GET", "/preference", none);
+    table.Add("GET", "/calendars/{cid}/events/{id}.xml", none);
+    table.Add("PUT,DELETE", "/calendars/{cid}/events/{id}.xml", none);
+    table.Add("*", "/event/*", none);
+    table.Add("GET", "/", none);
+
+    const RouteTable::Match m = table.Find(verb, path.split(QLatin1Char('/'), Qt::SkipEmptyParts));
+    QCOMPARE(m.index, route);
+    QCOMPARE(m.handler != nullptr, route >= 0);
+    QStringList got;
+    for (auto it = m.params.cbegin(); it != m.params.cend(); ++it)
+        got.append(it.key() + QLatin1Char('=') + it.value());
+    QCOMPARE(got.join(QLatin1Char(' ')), params);
+    QCOMPARE(m.allowed.join(QLatin1String(", ")), allowed);
+}
+
+namespace {
+
+// A loopback listener and `count` connected pairs (client end, accepted end).
+struct Sockets
+{
+    int listener = -1;
+    int port = 0;
+    std::vector<std::pair<int, int>> pairs;
+    explicit Sockets(int count)
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bind(listener, reinterpret_cast<sockaddr *>(&a), len);
+        listen(listener, 64);
+        getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len);
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < count; ++i) {
+            const int client = socket(AF_INET, SOCK_STREAM, 0);
+            connect(client, reinterpret_cast<sockaddr *>(&a), sizeof a);
+            pairs.push_back({client, accept(listener, nullptr, nullptr)});
+            QTest::qWait(5); // distinct ages, oldest first
+        }
+    }
+    ~Sockets()
+    {
+        for (const auto &p : pairs) {
+            close(p.first);
+            close(p.second);
+        }
+        close(listener);
+    }
+    // Whether the server end of pair `i` was shut down (its client reads the end of the stream).
+    bool Cut(size_t i) const
+    {
+        char byte;
+        return recv(pairs[i].first, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+    std::string PeerAddress() const { return "127.0.0.1"; }
+    int PeerPort(size_t i) const
+    {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        getsockname(pairs[i].first, reinterpret_cast<sockaddr *>(&a), &len);
+        return ntohs(a.sin_port);
+    }
+};
+
+} // namespace
+
+void TestLocalServiceCore::connectionGuardCutsSlowAndSurplusConnections()
+{
+    {
+        // One user may keep three connections waiting: the newest two of five go.
+        Sockets s(5);
+        ConnectionGuard guard(60000, 3);
+        guard.Start({s.port});
+        guard.Stop();
+        guard.Scan();
+        QTest::qWait(20);
+        QCOMPARE(QList<bool>({s.Cut(0), s.Cut(1), s.Cut(2), s.Cut(3), s.Cut(4)}),
+                 QList<bool>({false, false, false, true, true}));
+    }
+    {
+        // Past the deadline every waiting connection goes, but not one that is being answered.
+        Sockets s(3);
+        ConnectionGuard guard(150, 10);
+        guard.Start({s.port});
+        guard.Stop();
+        guard.Scan();
+        guard.Begin(s.PeerAddress(), s.PeerPort(1));
+        QTest::qWait(250);
+        guard.Scan();
+        QTest::qWait(20);
+        QCOMPARE(QList<bool>({s.Cut(0), s.Cut(1), s.Cut(2)}), QList<bool>({true, false, true}));
+        // Once answered, its clock starts again.
+        guard.End(s.PeerAddress(), s.PeerPort(1));
+        guard.Scan();
+        QVERIFY(!s.Cut(1));
+    }
+}
+
+void TestLocalServiceCore::decadesLongSeriesLooksBackOneYear()
+{
+    // A daily series whose every occurrence lasts a century overlaps itself on every day; a month's page
+    // lists the occurrences of the last year and the month, not thirty thousand.
+    Item it;
+    it.kind = Item::Kind::Event;
+    it.startAt = QStringLiteral("1950-01-01T09:00:00");
+    it.endAt = QStringLiteral("2050-01-01T09:00:00");
+    it.rrule = QStringLiteral("FREQ=DAILY");
+    const QList<Occurrence> occ = OccurrencesBetween({it}, QDate(2009, 2, 1), QDate(2009, 2, 28));
+    QCOMPARE(occ.size(), int(kMaxLookBackDays) + 28);
+    QCOMPARE(occ.first().start.date(), QDate(2009, 2, 1).addDays(-kMaxLookBackDays));
+    QCOMPARE(occ.last().start.date(), QDate(2009, 2, 28));
 }
 
 QTEST_GUILESS_MAIN(TestLocalServiceCore)

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void linksAskForTheBridgeAddresses_data();
     void linksAskForTheBridgeAddresses();
+    void narrowLayoutShowsTheChosenHalf_data();
+    void narrowLayoutShowsTheChosenHalf();
     void dayToolTipHandsOverItsRecords();
     void pageFunctionsReloadTheirParts();
     void homePageWritesThroughTheService();
@@ -194,8 +196,7 @@ void TestLocalServicePages::linksAskForTheBridgeAddresses_data()
                                     << "mode=righthide$";
     QTest::newRow("show the lists") << mini << click(QStringLiteral("a[title=\"목록 보이기\"]"))
                                     << "mode=rightshow$";
-    QTest::newRow("larger") << "/messenger/?todo_visible=1" << click(QStringLiteral("a[title=\"크게 보기\"]"))
-                            << "mode=max$";
+    QTest::newRow("larger") << mini << click(QStringLiteral("a[title=\"크게 보기\"]")) << "mode=max$";
     QTest::newRow("today's schedule") << mini << clickText(QStringLiteral("오늘 일정")) << "#today_schedule$";
     QTest::newRow("invitations") << mini << clickText(QStringLiteral("받은 초대"))
                                  << "[^e]#receive_invitation$";
@@ -213,6 +214,36 @@ void TestLocalServicePages::linksAskForTheBridgeAddresses()
     QVERIFY(Load(page));
     const QString asked = Ask(script);
     QVERIFY2(QRegularExpression(address).match(asked).hasMatch(), qPrintable(asked));
+}
+
+void TestLocalServicePages::narrowLayoutShowsTheChosenHalf_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("month");
+    QTest::addColumn<bool>("lists");
+    QTest::newRow("hide the month: the lists stay") << "달력 숨기기" << false << true;
+    QTest::newRow("hide the lists: the month stays") << "목록 숨기기" << true << false;
+    QTest::newRow("show the month again") << "달력 보이기" << true << true;
+}
+
+void TestLocalServicePages::narrowLayoutShowsTheChosenHalf()
+{
+    // The program cancels the layout link and narrows its window; the page must show the half it keeps.
+    QFETCH(QString, link);
+    QFETCH(bool, month);
+    QFETCH(bool, lists);
+    QVERIFY(Load(QStringLiteral("/messenger/?size=small&todo_visible=1")));
+    if (link == QStringLiteral("달력 보이기"))
+        Ask(QStringLiteral("document.querySelector('a[title=\"달력 숨기기\"]').click();"));
+    const QString asked = Ask(QStringLiteral("document.querySelector('a[title=\"%1\"]').click();").arg(link));
+    QVERIFY2(asked.contains(QLatin1String("mode=")), qPrintable(asked));
+    const auto shown = [this](const char *id) {
+        return Run(QStringLiteral("getComputedStyle(document.getElementById('%1')).display")
+                       .arg(QLatin1String(id)))
+                   .toString() != QLatin1String("none");
+    };
+    QCOMPARE(shown("month"), month);
+    QCOMPARE(shown("side"), lists);
 }
 
 void TestLocalServicePages::dayToolTipHandsOverItsRecords()

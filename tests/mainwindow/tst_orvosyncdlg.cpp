@@ -10,7 +10,10 @@
 #include "mainwindow/faketimerdriver.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "mainwindow/usagestats.h"
+#include "notify/alarmdlg.h"
+#include "notify/alertwnd.h"
 #include "notify/net/deskns.h"
+#include "notify/notifywindows.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
@@ -28,10 +31,12 @@
 #include "service/servicesession.h"
 #include "service/settingsstore.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingsoundplayer.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -69,28 +74,30 @@ public:
     void OpenItemToolTip(QWidget *, const QString &, QPoint) override {}
     void CloseItemToolTip() override {}
     void OpenItemToolTip2(QWidget *, const QString &, QPoint) override {}
-    bool ShowAlarmPopup(QWidget *, const AlarmShowing &alarm) override
+    // With `notify` set the notification windows are opened as well.
+    bool ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm) override
     {
         calls << u"popup(%1%2)"_s.arg(alarm.title, alarm.fromSnooze ? u",snoozed"_s : QString());
         if (keepPopups)
             popups.push_back(alarm);
-        return true;
+        return !notify || notify->ShowAlarmPopup(owner, alarm);
     }
     bool ShowAlarmAlert(const AlarmShowing &alarm) override
     {
         calls << u"alert(%1)"_s.arg(alarm.title);
-        return true;
+        return !notify || notify->ShowAlarmAlert(alarm);
     }
     bool ShowMailAlert(const MailNotice &notice) override
     {
         calls << u"mail(%1,%2)"_s.arg(notice.texts[0], notice.texts[1]);
-        return true;
+        return !notify || notify->ShowMailAlert(notice);
     }
-    bool ShowMailCountAlert(const QString &count, const QString &) override
+    bool ShowMailCountAlert(const QString &count, const QString &address) override
     {
         calls << u"mailcount(%1)"_s.arg(count);
-        return true;
+        return !notify || notify->ShowMailCountAlert(count, address);
     }
+    NotifyWindows *notify = nullptr;
     bool OpenOptions(QWidget *, int page) override
     {
         calls << u"options(%1)"_s.arg(page);
@@ -109,6 +116,11 @@ public:
         return syncResult;
     }
     void OpenAbout(QWidget *) override { calls << u"about"_s; }
+    void ShowMissedAlarms(const QList<dataAlarm> &alarms) override
+    {
+        for (const dataAlarm &alarm : alarms)
+            calls << u"missed(%1)"_s.arg(alarm.title);
+    }
     bool Message(QWidget *, const QString &caption, const QString &text, int mode) override
     {
         calls << u"message(%1,%2,%3)"_s.arg(caption, text).arg(mode);
@@ -324,6 +336,7 @@ private Q_SLOTS:
     void snoozedAlarmsFireWithinAMinute();
     void fullScreenHoldsAnAlarm();
     void openPopupKeepsItsEntry();
+    void alarmsDueDuringSleepAreGathered();
     void keysAreIgnoredWhileLocked();
     void periodicSynchronisation_data();
     void periodicSynchronisation();
@@ -342,6 +355,7 @@ private Q_SLOTS:
     void suspendLogsOutAndResumeLogsIn();
     void logoutSignsOffTheNotificationServer();
     void pushedMailRaisesTheAlertUnlessLocked();
+    void serviceEventsReachTheirWindows();
     void bridgeWordsFromThePage();
     void newPageVersionRunsTheUpdateCheckOnce_data();
     void newPageVersionRunsTheUpdateCheckOnce();
@@ -653,6 +667,22 @@ void TestOrvoSyncDlg::fullScreenHoldsAnAlarm()
     rig.opener.calls.clear();
     rig.window->SnoozedAlarms().push_back(Alarm(u"점심"_s, rig.now));
     rig.screenSaver.running = true;
+    rig.window->FireDueAlarms();
+    QVERIFY(rig.opener.calls.isEmpty());
+}
+
+void TestOrvoSyncDlg::alarmsDueDuringSleepAreGathered()
+{
+    Rig rig;
+    rig.Make();
+    rig.window->SnoozedAlarms().push_back(Alarm(u"회의"_s, rig.now.addSecs(600)));
+    Q_EMIT rig.power.PowerBroadcast(PowerEvent::Suspend);
+    Q_EMIT rig.power.PowerBroadcast(PowerEvent::ResumeSuspend);
+    // Woken two hours later: the alarm's minute is long gone, so it is gathered instead of shown.
+    rig.now = rig.now.addSecs(7200);
+    rig.window->FireDueAlarms();
+    QCOMPARE(rig.opener.calls, QStringList{u"missed(회의)"_s});
+    rig.opener.calls.clear();
     rig.window->FireDueAlarms();
     QVERIFY(rig.opener.calls.isEmpty());
 }
@@ -991,6 +1021,79 @@ void TestOrvoSyncDlg::pushedMailRaisesTheAlertUnlessLocked()
     QVERIFY(m_service.PushMail(u"두번째"_s, u"이영희"_s));
     QTest::qWait(500);
     QVERIFY(rig.opener.calls.filter(u"mail("_s).isEmpty());
+}
+
+void TestOrvoSyncDlg::serviceEventsReachTheirWindows()
+{
+    REQUIRE_SERVICE();
+    Rig rig(m_service.HostsFile());
+    rig.settings.WriteNumber(SettingIndex::IsMailAlarm, 1);
+    RecordingSoundPlayer sound;
+    NotifyWindowsDeps deps(rig.settings, sound);
+    deps.screens = &rig.screens;
+    deps.now = [&rig] { return rig.now; };
+    NotifyWindows notify(deps);
+    rig.opener.notify = &notify;
+    auto alerts = [](int mode) {
+        QList<CAlertWnd *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<CAlertWnd *>(w); a && a->m_mode == mode)
+                found << a;
+        return found;
+    };
+    auto popups = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<CAlarmDlg *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<CAlarmDlg *>(w))
+                found << p;
+        return found;
+    };
+    rig.Make();
+    rig.TypeAndSignIn(u"demo"_s, u"orvo1234"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->NotificationConnection()->IsConnected(), 5000);
+
+    // The unread count after sign-in, and a mail the server pushes.
+    QTRY_VERIFY_WITH_TIMEOUT(!alerts(CAlertWnd::MailCount).isEmpty(), 5000);
+    QVERIFY(m_service.PushMail(u"회의 자료"_s, u"김철수"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!alerts(CAlertWnd::Mail).isEmpty(), 5000);
+    CAlertWnd *mail = alerts(CAlertWnd::Mail).first();
+    QCOMPARE(mail->findChild<QAbstractButton *>(u"IDC_MAIN_TEXT"_s)->text(), u"회의 자료"_s);
+    QCOMPARE(mail->findChild<QAbstractButton *>(u"IDC_THIRD_TEXT"_s)->text(), u"김철수"_s);
+    QVERIFY(mail->OpenAddress().contains(u"/quillo/Index.orvo?error=login&COMMAND=view&MSGID="_s));
+
+    // The service's alarm falls due: a pop-up while AlarmMode is 0.
+    QVERIFY(!rig.window->Alarms().empty());
+    const dataAlarm due = rig.window->Alarms().front();
+    rig.now = due.alarmAt;
+    rig.window->FireDueAlarms();
+    QCOMPARE(popups().size(), 1);
+    QCOMPARE(popups().first()->findChild<QAbstractButton *>(u"IDC_TITLE_LINK"_s)->text(), due.title);
+    // AlarmMode 1: an alert with the same texts, and with the calendar locked a pop-up again.
+    rig.settings.WriteNumber(SettingIndex::AlarmMode, 1);
+    dataAlarm again = due;
+    again.fired = false;
+    rig.window->Alarms().push_back(again);
+    rig.window->FireDueAlarms();
+    QCOMPARE(alerts(CAlertWnd::Alarm).size(), 1);
+    QCOMPARE(alerts(CAlertWnd::Alarm).first()->findChild<QAbstractButton *>(u"IDC_MAIN_TEXT"_s)->text(),
+             due.title);
+    rig.window->Lock();
+    rig.window->Alarms().push_back(again);
+    rig.window->FireDueAlarms();
+    QCOMPARE(popups().size(), 2);
+
+    // Snoozed for a minute from the first pop-up, it comes back a minute later.
+    CAlarmDlg *first = popups().first();
+    first->findChild<QCheckBox *>(u"IDC_SNOOZE"_s)->setChecked(true);
+    first->findChild<QComboBox *>(u"IDC_SNOOZE_LIST"_s)->setCurrentIndex(0);
+    first->findChild<QAbstractButton *>(u"IDOK"_s)->click();
+    QCOMPARE(popups().size(), 1);
+    QCOMPARE(rig.window->SnoozedAlarms().size(), size_t(1));
+    rig.now = rig.now.addSecs(60);
+    rig.window->FireDueAlarms();
+    QCOMPARE(popups().size(), 2);
+    notify.CloseAll();
 }
 
 void TestOrvoSyncDlg::bridgeWordsFromThePage()

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void refusedPacketClosesWithoutReconnect_data();
     void refusedPacketClosesWithoutReconnect();
     void droppedConnectionReconnectsWithNextSequence();
+    void connectionThatClosesAtOnceBacksOff();
     void unreachableServerFollowsTheSchedule();
     void connectTimeOutMovesToTheNextAttempt();
     void signOffSendsOutOnlyWhenConnected();
@@ -231,6 +232,8 @@ void TestDeskNS::droppedConnectionReconnectsWithNextSequence()
     QTcpSocket *first = server.Accept();
     QVERIFY(first);
     QCOMPARE(ScriptedServer::ReadAtLeast(first, 10), QByteArray("ENT 0 t \r\n"));
+    QTRY_VERIFY(ns.IsConnected());
+    QVERIFY(timers.Fire(CDeskNS::kSettleTimer)); // the connection lived for a while
 
     first->disconnectFromHost();
     // At once, without waiting for a timer.
@@ -240,6 +243,51 @@ void TestDeskNS::droppedConnectionReconnectsWithNextSequence()
     QTRY_VERIFY(ns.IsConnected());
     QCOMPARE(ns.Retry(), 0);
     QVERIFY(!timers.IsActive(CDeskNS::kReconnectTimer));
+}
+
+void TestDeskNS::connectionThatClosesAtOnceBacksOff()
+{
+    // A server that takes ENT and hangs up each time: every such connection is a failed attempt.
+    ScriptedServer server;
+    RecordingHost host;
+    FakeTimerDriver timers;
+    CDeskNS ns(host, timers, nullptr, ClosedPort());
+    ns.SetToken(QStringLiteral("t"));
+    ns.Connect(QStringLiteral("127.0.0.1"), server.Port());
+    int connections = 0;
+    const auto acceptAndHangUp = [&] {
+        QTcpSocket *peer = server.Accept();
+        QVERIFY(peer);
+        ++connections;
+        QVERIFY(ScriptedServer::ReadAtLeast(peer, 10).startsWith("ENT "));
+        QTRY_VERIFY(ns.IsConnected());
+        peer->disconnectFromHost();
+        QTRY_VERIFY(!ns.IsConnected());
+    };
+    for (int period : {6000, 12000, 18000}) {
+        acceptAndHangUp();
+        QTRY_COMPARE(timers.Period(CDeskNS::kReconnectTimer), period);
+        QTest::qWait(50);
+        QVERIFY(!server.m_server.hasPendingConnections()); // nothing before the timer
+        QVERIFY(timers.Fire(CDeskNS::kReconnectTimer));
+    }
+    acceptAndHangUp();
+    QTest::qWait(100);
+    QVERIFY(!timers.IsActive(CDeskNS::kReconnectTimer)); // given up until the next sign-in
+    QVERIFY(!server.m_server.hasPendingConnections());
+    QCOMPARE(connections, 4);
+    QCOMPARE(ns.Retry(), 0);
+
+    // A connection that settled and then dropped is called again at once; when that one hangs up at once,
+    // the schedule starts over.
+    ns.Connect(QStringLiteral("127.0.0.1"), server.Port());
+    QTcpSocket *settled = server.Accept();
+    QVERIFY(settled);
+    QTRY_VERIFY(ns.IsConnected());
+    QVERIFY(timers.Fire(CDeskNS::kSettleTimer));
+    settled->disconnectFromHost();
+    acceptAndHangUp();
+    QTRY_COMPARE(timers.Period(CDeskNS::kReconnectTimer), 6000);
 }
 
 void TestDeskNS::unreachableServerFollowsTheSchedule()

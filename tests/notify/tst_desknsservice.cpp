@@ -1,7 +1,7 @@
-#include "orvokit/qttimerdriver.h"
 #include "notify/net/deskns.h"
 #include "notify/net/desknshost.h"
 #include "orvokit/httpcontext.h"
+#include "orvokit/qttimerdriver.h"
 #include "orvokit/webbrowser.h"
 #include "recordingdesknshost.h"
 #include "service/alarmrequests.h"
@@ -95,7 +95,8 @@ void TestDeskNSService::announcedMailDropAndSignOff()
     QVERIFY(m_service->PushMail(QStringLiteral("주간 회의 안내"), QStringLiteral("김 팀장")));
     QTRY_COMPARE(m_host.calls.value(3), QStringLiteral("mail:주간 회의 안내|김 팀장"));
 
-    // A dropped connection comes back at once with the next sequence number.
+    // A dropped connection that had settled comes back at once with the next sequence number.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_timers.IsActive(CDeskNS::kSettleTimer), CDeskNS::kSettleMs + 3000);
     QVERIFY(m_service->DropNotifyConnections(false));
     QTRY_COMPARE(m_service->NotifyLines().size(), 2);
     QVERIFY(m_service->NotifyLines().at(1).startsWith("ENT 1 "));

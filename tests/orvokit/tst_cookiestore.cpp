@@ -55,6 +55,12 @@ void TestCookieStore::headerForAddress_data()
     QTest::newRow("malformed values are skipped")
         << "http://h.example/" << QList<QByteArray>{"", ";;;", "=novalue", "ok=1; Path=/"}
         << "http://h.example/" << QByteArray("ok=1");
+    // A control byte in a name or value would break the Cookie header line it is sent in.
+    QTest::newRow("control bytes refuse the cookie")
+        << "http://h.example/"
+        << QList<QByteArray>{"a=1\rX-Injected: 1; Path=/", "b=2\x01; Path=/", "c\x7f=3; Path=/",
+                             "ok=1; Path=/"}
+        << "http://h.example/" << QByteArray("ok=1");
 }
 
 void TestCookieStore::headerForAddress()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void queryInfoFindsEachHeader();
     void serverThatNeverAnswersIsCutByTheTimeout();
     void refusedConnectionFails();
+    void replyOverTheBoundFails_data();
+    void replyOverTheBoundFails();
     void httpsTrustsTheConfiguredCaAndVerifiesAlways_data();
     void httpsTrustsTheConfiguredCaAndVerifiesAlways();
 
@@ -283,6 +285,42 @@ void TestHttpClient::refusedConnectionFails()
                         CHttpClient::kRequestFlags));
     QVERIFY(!client.Send());
     QCOMPARE(client.GetStatusCode(), 0);
+}
+
+void TestHttpClient::replyOverTheBoundFails_data()
+{
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("declared length at the bound") << qint64(4096) << 4096 << false << true;
+    QTest::newRow("declared length over it") << qint64(4096) << 4097 << false << false;
+    QTest::newRow("chunked at the bound") << qint64(200000) << 200000 << true << true;
+    QTest::newRow("chunked over it") << qint64(200000) << 200001 << true << false;
+    // What a client holds with the default options: a reply of 17 MiB is not taken.
+    QTest::newRow("default bound, chunked") << qint64(-2) << 17 * 1024 * 1024 << true << false;
+    QTest::newRow("default bound, declared") << qint64(-2) << 17 * 1024 * 1024 << false << false;
+}
+
+void TestHttpClient::replyOverTheBoundFails()
+{
+    QFETCH(qint64, bound);
+    QFETCH(int, size);
+    QFETCH(bool, chunked);
+    QFETCH(bool, ok);
+    HttpOptions options;
+    if (bound != -2)
+        options.maxReplyBytes = bound;
+    m_http->SetOptions(options);
+    Reply big{200, "text/plain", {}, QByteArray(size, 'x')};
+    big.chunked = chunked;
+    m_server->Route("/big", big);
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/big")),
+                        CHttpClient::kRequestFlags));
+    QCOMPARE(client.Send(), ok);
+    QCOMPARE(client.ReadAllBytes().size(), ok ? size : 0);
 }
 
 // A CA and a server certificate for 127.0.0.1 signed by it, made with the openssl tool.

@@ -54,6 +54,11 @@ void TestWebLogger::slowStatisticsServiceCostsLittle()
     clock.start();
     QVERIFY(!logger.Log(QStringLiteral("exe")));
     QVERIFY(clock.elapsed() < CWebLogger::kTimeoutMs + 2000);
+    // Other bodies for the same address (the usage time) under the same bound.
+    clock.restart();
+    QVERIFY(!logger.Post("cate[]=usage&time=5"));
+    QVERIFY(clock.elapsed() < CWebLogger::kTimeoutMs + 2000);
+    QCOMPARE(server.Last().body, QByteArray("cate[]=usage&time=5"));
 }
 
 QTEST_GUILESS_MAIN(TestWebLogger)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLibrary>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 namespace {
 
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void linksReachBeforeNavigate_data();
     void linksReachBeforeNavigate();
     void stoppedLoadStillCompletes();
+    void secondaryViewSharesTheProfileAndHandsOnLinks();
     void programCookiesReachThePage();
     void pageCookiesReachTheProgram();
     void rightClickShowsNoMenu();
@@ -236,6 +239,39 @@ void TestExplorer::stoppedLoadStillCompletes()
     QVERIFY(complete.isEmpty());
     m_explorer->Page()->triggerAction(QWebEnginePage::Stop);
     QTRY_COMPARE(complete.count(), 1);
+}
+
+void TestExplorer::secondaryViewSharesTheProfileAndHandsOnLinks()
+{
+    QWidget bubble;
+    QVERIFY(!m_explorer->OpenSecondaryView(&bubble, QString::fromLatin1(m_server.Base() + "/links")));
+    m_cookies->SetCookiesFromReply(QUrl(QString::fromLatin1(m_server.Base() + "/login")),
+                                   {QByteArrayLiteral("SESSION=abc123; Path=/; HttpOnly")});
+    QVERIFY(LoadLinks());
+    m_asked.clear();
+    const qsizetype served = m_server.paths.size();
+    QPointer<QWidget> view =
+        m_explorer->OpenSecondaryView(&bubble, QString::fromLatin1(m_server.Base() + "/links"));
+    QVERIFY(view);
+    QCOMPARE(view->parentWidget(), &bubble);
+    QCOMPARE(m_explorer->SecondaryViewCount(), 1);
+    bubble.resize(240, 64);
+    bubble.show();
+    auto *page = qobject_cast<QWebEngineView *>(view.data())->page();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.paths.size() > served, 10000);
+    QCOMPARE(m_server.cookieHeaders.constLast(), QByteArray("SESSION=abc123"));
+    // Its own load is not offered; a link in it is, as the calendar page's links are.
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(page, QStringLiteral("!!document.getElementById('new')")).toBool(),
+                             10000);
+    QVERIFY(m_asked.isEmpty());
+    Evaluate(page, QStringLiteral("document.getElementById('new').click(); true"));
+    const QString wanted = QString::fromLatin1(m_server.Base()) + QStringLiteral("/event/new/2009-02-25");
+    QTRY_VERIFY_WITH_TIMEOUT(m_asked.contains(wanted), 10000);
+
+    // At logout the view goes before the engine and its profile.
+    m_explorer->Release();
+    QVERIFY(view.isNull());
+    QCOMPARE(m_explorer->SecondaryViewCount(), 0);
 }
 
 void TestExplorer::programCookiesReachThePage()

@@ -51,8 +51,11 @@ private Q_SLOTS:
     void words();
     void cancelledEditorHasNoFollowUp();
     void singleListRememberedOrLaidOut();
+    void earlierAbsoluteListKeepsItsPath();
     void itemToolTipOpensOnceAndCloses();
     void frameNavigationRaisesNoBusyFlag();
+    void onlyThePageItselfIsHeard_data();
+    void onlyThePageItselfIsHeard();
     void menuUsesHoverSelection_data();
     void menuUsesHoverSelection();
     void anniversaryShortcutUsesHoverSelection();
@@ -203,8 +206,10 @@ void TestNavigationBridge::singleListRememberedOrLaidOut()
     const QString todoList = kBase + "/messenger/?size=small&mode=TodoView";
 
     // The user picks the list in the page: remembered for the next mini mode, the page stays.
+    // Kept by its path alone: the service's port may differ at the next run.
     QVERIFY(m_bridge->BeforeNavigate(todoList));
-    QCOMPARE(m_settings->ReadText(SettingIndex::OpenURL), todoList);
+    QCOMPARE(m_settings->ReadText(SettingIndex::OpenURL),
+             QStringLiteral("/messenger/?size=small&mode=TodoView"));
     QCOMPARE(m_host->calls, QStringList{});
 
     // The mini-mode switch opens it: narrow layout, and the page loads it.
@@ -227,7 +232,20 @@ void TestNavigationBridge::singleListRememberedOrLaidOut()
 
     // Once the flag is used up, the same address is the user's choice again.
     QVERIFY(m_bridge->BeforeNavigate(kBase + "/messenger/?size=small&mode=EventView"));
-    QCOMPARE(m_settings->ReadText(SettingIndex::OpenURL), kBase + "/messenger/?size=small&mode=EventView");
+    QCOMPARE(m_settings->ReadText(SettingIndex::OpenURL),
+             QStringLiteral("/messenger/?size=small&mode=EventView"));
+}
+
+void TestNavigationBridge::earlierAbsoluteListKeepsItsPath()
+{
+    // Saved by an earlier run while the service listened on another port.
+    m_bridge.reset();
+    m_settings->WriteText(SettingIndex::OpenURL,
+                          QStringLiteral("http://127.0.0.1:41234/messenger/?size=small&mode=EventView"));
+    m_bridge = std::make_unique<CNavigationBridge>(*m_host, *m_settings, m_hosts);
+    QCOMPARE(m_settings->ReadText(SettingIndex::OpenURL),
+             QStringLiteral("/messenger/?size=small&mode=EventView"));
+    QCOMPARE(m_host->calls, QStringList{});
 }
 
 void TestNavigationBridge::itemToolTipOpensOnceAndCloses()
@@ -245,8 +263,41 @@ void TestNavigationBridge::itemToolTipOpensOnceAndCloses()
 void TestNavigationBridge::frameNavigationRaisesNoBusyFlag()
 {
     QVERIFY(!m_bridge->BeforeNavigate(kBase + "/banner.html", /*mainFrame=*/false));
-    QVERIFY(m_bridge->BeforeNavigate(kBase + "/todo/new/", /*mainFrame=*/false));
-    QCOMPARE(m_host->calls, TodoEditorSaved("todo editor id '' sub 0 parent ''"));
+    QCOMPARE(m_host->calls, QStringList{});
+}
+
+void TestNavigationBridge::onlyThePageItselfIsHeard_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("mainFrame");
+    QTest::addColumn<QStringList>("calls");
+
+    const QStringList busy{QStringLiteral("busy 1")};
+    QTest::newRow("frame of the page") << kBase + "/todo/new/" << false << QStringList{};
+    QTest::newRow("frame from elsewhere")
+        << "http://ads.example/event/new/2009-02-25" << false << QStringList{};
+    QTest::newRow("other host") << "http://ads.example/messenger/?mode=lefthide" << true << busy;
+    QTest::newRow("other port") << "http://calendar.test:9999/event/edit/5" << true << busy;
+    QTest::newRow("other scheme") << "https://calendar.test:8080/todo/new/" << true << QStringList{};
+    QTest::newRow("host only as a prefix") << "http://calendar.test.evil:8080/event/new/" << true << busy;
+    QTest::newRow("user part naming the host")
+        << "http://calendar.test:8080@evil.example/event/new/" << true << busy;
+    QTest::newRow("single list from elsewhere")
+        << "http://ads.example/messenger/?size=small&mode=TodoView" << true << busy;
+    QTest::newRow("an added origin is heard")
+        << "http://tip.test:7000/event/tooltip?out=true" << true << QStringList{};
+}
+
+void TestNavigationBridge::onlyThePageItselfIsHeard()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, mainFrame);
+    QFETCH(QStringList, calls);
+    m_bridge->SetExtraPageOrigins({QUrl(QStringLiteral("http://tip.test:7000"))});
+    const bool heard = address.startsWith(QStringLiteral("http://tip.test"));
+    QCOMPARE(m_bridge->BeforeNavigate(address, mainFrame), heard);
+    QCOMPARE(m_host->calls, calls);
+    QCOMPARE(m_settings->ReadText(SettingIndex::OpenURL), QString());
 }
 
 void TestNavigationBridge::menuUsesHoverSelection_data()

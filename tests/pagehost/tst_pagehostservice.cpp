@@ -147,7 +147,7 @@ void TestPageHostService::wordsClickedInThePage_data()
                                    << "todo editor id '' sub 1 parent '{last}'";
     QTest::newRow("web tool tip of the day") << expanded << "#dayhead"
                                              << "web tooltip '{href}' at 500,370";
-    QTest::newRow("larger view") << expanded << "a[title='크게 보기']"
+    QTest::newRow("larger view") << mini << "a[title='크게 보기']"
                                  << "window 0 375x250";
     QTest::newRow("hide the calendar") << mini << "a[title='달력 숨기기']"
                                        << "window 190 190x250";
@@ -173,7 +173,8 @@ void TestPageHostService::wordsClickedInThePage()
     Evaluate(m_explorer->Page(),
              QStringLiteral("document.querySelector(\"%1\").click(); true").arg(selector));
     if (call.isEmpty()) {
-        QTRY_COMPARE(m_settings->ReadText(SettingIndex::OpenURL), absolute);
+        // Remembered by its path on CalendarHost: the service's port changes from run to run.
+        QTRY_COMPARE(m_settings->ReadText(SettingIndex::OpenURL), href);
     } else {
         QTRY_VERIFY2_WITH_TIMEOUT(m_host.calls.contains(call), qPrintable(m_host.calls.join(" | ")), 10000);
     }

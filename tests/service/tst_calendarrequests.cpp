@@ -82,6 +82,8 @@ private Q_SLOTS:
     void sharedCalendarAlarm();
     void smsAuthorizationReply_data();
     void smsAuthorizationReply();
+    void preferenceDefaultAlarm_data();
+    void preferenceDefaultAlarm();
 };
 
 void TestCalendarRequests::readsCalendarList()
@@ -611,6 +613,42 @@ void TestCalendarRequests::smsAuthorizationReply()
     QFETCH(QString, reply);
     QFETCH(bool, authorized);
     QCOMPARE(CalendarRequests::IsAuthorizationReply(reply), authorized);
+}
+
+void TestCalendarRequests::preferenceDefaultAlarm_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("useEventUrl");
+    QTest::addColumn<int>("alarmType");
+    QTest::addColumn<int>("deltaSec");
+    QTest::newRow("default alarm")
+        << QStringLiteral(u"<preference><use-event-url>true</use-event-url><alarm><alarm-type>3</alarm-type>"
+                          "<delta-sec>1800</delta-sec></alarm></preference>")
+        << true << 3 << 1800;
+    QTest::newRow("no alarm keeps the defaults")
+        << QStringLiteral(u"<preference><use-event-url>false</use-event-url></preference>") << false << 0
+        << 600;
+    QTest::newRow("empty values keep the defaults")
+        << QStringLiteral(
+               u"<preference><alarm><alarm-type></alarm-type><delta-sec></delta-sec></alarm></preference>")
+        << false << 0 << 600;
+}
+
+void TestCalendarRequests::preferenceDefaultAlarm()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, useEventUrl);
+    QFETCH(int, alarmType);
+    QFETCH(int, deltaSec);
+    ServiceTestSession t;
+    CMarkupSTL xml;
+    QVERIFY(LoadReply(xml, reply));
+    bool url = !useEventUrl;
+    PreferenceAlarm alarm;
+    QVERIFY(CalendarRequests::ReadPreference(t.session, xml, url, alarm));
+    QCOMPARE(url, useEventUrl);
+    QCOMPARE(alarm.alarmType, alarmType);
+    QCOMPARE(alarm.deltaSec, deltaSec);
 }
 
 QTEST_GUILESS_MAIN(TestCalendarRequests)

@@ -4,6 +4,7 @@
 #include "service/calendarrequests.h"
 #include "service/memorialrequests.h"
 #include "service/todorequests.h"
+#include "service/wirefields.h"
 
 #include "servicetestsession.h"
 #include "support/testhttpserver.h"
@@ -21,6 +22,88 @@ TestHttpServer::Reply Xml(const QByteArray &body, int status = 200)
     return reply;
 }
 
+// One read of the service, the path it asks for and a document that reads as success.
+struct ReadCase
+{
+    QByteArray path;
+    QByteArray document;
+    std::function<bool(ServiceSession &, quint16 port)> read;
+};
+
+QMap<QString, ReadCase> ReadCases()
+{
+    const auto fixture = [](const char *name) { return Fixture(QString::fromLatin1(name)).toUtf8(); };
+    QMap<QString, ReadCase> cases;
+    cases[QStringLiteral("alarm list")] = {"/alarm/simple_list.xml", fixture("alarm_list.xml"),
+                                           [](ServiceSession &s, quint16) {
+                                               QList<dataAlarm> alarms;
+                                               return AlarmRequests(s).LoadAlarmList(alarms);
+                                           }};
+    cases[QStringLiteral("mail count")] = {
+        "/Mail-bin/api/maillist.cgi", fixture("maillist.xml"), [](ServiceSession &s, quint16 port) {
+            AlarmRequests alarms(s);
+            return alarms.SetMailServer(u"127.0.0.1:" + QString::number(port), false).mailRead;
+        }};
+    cases[QStringLiteral("navigation counts")] = {
+        "/render/navigation_count.xml", fixture("navigation_count.xml"), [](ServiceSession &s, quint16) {
+            NavigationCounts counts;
+            return AlarmRequests(s).LoadNavigationCounts(counts);
+        }};
+    cases[QStringLiteral("directory")] = {
+        "/dxm/sb_updatev2.xml", fixture("directory.xml"), [](ServiceSession &s, quint16) {
+            NotificationServer server;
+            return AlarmRequests(s).LookupNotificationServer(QStringLiteral("demo"), server);
+        }};
+    cases[QStringLiteral("calendars")] = {"/calendars/", fixture("calendars.xml"),
+                                          [](ServiceSession &s, quint16) {
+                                              CalendarList list;
+                                              return CalendarRequests(s).LoadCalendars(list);
+                                          }};
+    cases[QStringLiteral("preference")] = {"/preference",
+                                           "<preference><use-event-url>true</use-event-url></preference>",
+                                           [](ServiceSession &s, quint16) {
+                                               bool useEventUrl = false;
+                                               return CalendarRequests(s).LoadPreference(useEventUrl);
+                                           }};
+    cases[QStringLiteral("event")] = {
+        "/calendars/9/events/4021.xml", fixture("event_repeating.xml"), [](ServiceSession &s, quint16) {
+            CalendarList list;
+            EventValues values;
+            return CalendarRequests(s).LoadEvent(9, QStringLiteral("4021"), list, values);
+        }};
+    cases[QStringLiteral("to-do")] = {"/todos/501.xml", fixture("todo.xml"), [](ServiceSession &s, quint16) {
+                                          TodoRecord record;
+                                          record.id = QStringLiteral("501");
+                                          return TodoRequests(s).LoadTodo(record);
+                                      }};
+    cases[QStringLiteral("parent to-do")] = {"/todos/500.xml", fixture("todo.xml"),
+                                             [](ServiceSession &s, quint16) {
+                                                 TodoRecord record;
+                                                 record.parentId = QStringLiteral("500");
+                                                 return TodoRequests(s).LoadParentTodo(record);
+                                             }};
+    cases[QStringLiteral("sub to-do check")] = {"/todos/501.xml", "0", [](ServiceSession &s, quint16) {
+                                                    TodoRecord record;
+                                                    record.id = QStringLiteral("501");
+                                                    record.dueDate = QStringLiteral("2009년 03월 05일");
+                                                    return TodoRequests(s).CheckSubTodos(record) !=
+                                                           TodoRequests::kSubTodoCheckFailed;
+                                                }};
+    cases[QStringLiteral("memorial")] = {"/calendars/77/memorials/12.xml", fixture("memorial_lunar.xml"),
+                                         [](ServiceSession &s, quint16) {
+                                             MemorialValues values;
+                                             values.calendarId = QStringLiteral("77");
+                                             values.memorialId = QStringLiteral("12");
+                                             return MemorialRequests(s).LoadMemorial(values);
+                                         }};
+    cases[QStringLiteral("solar to lunar")] = {
+        "/miscellany/solar_to_lunar.xml", "<lunar><year>2009</year><month>3</month><day>25</day></lunar>",
+        [](ServiceSession &s, quint16) {
+            return !MemorialRequests(s).SolarToLunar(QDate(2009, 4, 20)).isEmpty();
+        }};
+    return cases;
+}
+
 } // namespace
 
 class TestResourceRequests : public QObject
@@ -31,6 +114,8 @@ private Q_SLOTS:
     void init();
     void failedReadsSetTheErrorCode_data();
     void failedReadsSetTheErrorCode();
+    void errorStatusFailsEveryRead_data();
+    void errorStatusFailsEveryRead();
     void nothingListening();
     void writesSendTheFormAsBuilt();
     void writeRefusedByTheService();
@@ -40,6 +125,7 @@ private Q_SLOTS:
     void itemCheckKeepsAlarmUnlessTold();
     void signInCountersAndNotices();
     void mailHostMustBeAHost();
+    void signOffNoticeWaitsLittle();
     void smsAndSubTodoQuestions();
     void memorialAndLunar();
 
@@ -90,6 +176,50 @@ void TestResourceRequests::failedReadsSetTheErrorCode()
     QVERIFY(!calendars.LoadCalendars(calendarList));
     QVERIFY(calendarList.items.isEmpty());
     QCOMPARE(m_server->Last().query, QByteArray("format=xml"));
+}
+
+void TestResourceRequests::errorStatusFailsEveryRead_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("page"); // the server's HTML error page instead of the document
+
+    // A web server's error page is well-formed enough for the XML cursor, so it used to read as an empty
+    // answer; a document under an error status (a proxy's stale copy) is no answer either.
+    const QStringList readers = ReadCases().keys();
+    for (const QString &reader : readers) {
+        QTest::addRow("%s, 200", qPrintable(reader)) << reader << 200 << false;
+        QTest::addRow("%s, 500 page", qPrintable(reader)) << reader << 500 << true;
+        QTest::addRow("%s, 404 page", qPrintable(reader)) << reader << 404 << true;
+        QTest::addRow("%s, 503 document", qPrintable(reader)) << reader << 503 << false;
+    }
+}
+
+void TestResourceRequests::errorStatusFailsEveryRead()
+{
+    QFETCH(QString, reader);
+    QFETCH(int, status);
+    QFETCH(bool, page);
+    const ReadCase c = ReadCases().value(reader);
+    QVERIFY(!c.document.isEmpty());
+    TestHttpServer::Reply reply = Xml(c.document, status);
+    if (page) {
+        reply.contentType = "text/html";
+        reply.body = "<html><head><title>500 Internal Server Error</title></head>"
+                     "<body><h1>Internal Server Error</h1></body></html>";
+    }
+    m_server->Route(c.path, reply);
+    m_t->session.SetLastError(0);
+    const bool ok = c.read(m_t->session, m_server->Port());
+    const QList<TestHttpServer::Request> requests = m_server->Requests();
+    QVERIFY(std::any_of(requests.begin(), requests.end(),
+                        [&](const TestHttpServer::Request &r) { return r.path == c.path; }));
+    if (status < 400) {
+        QVERIFY(ok);
+    } else {
+        QVERIFY(!ok);
+        QCOMPARE(m_t->session.LastError(), int(ServiceSession::kErrorRequest));
+    }
 }
 
 void TestResourceRequests::nothingListening()
@@ -202,21 +332,31 @@ void TestResourceRequests::sharedEventAlarmRidesInTheQuery()
 void TestResourceRequests::itemCheckKeepsAlarmUnlessTold_data()
 {
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
     QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("code");
 
-    QTest::newRow("empty reply") << QByteArray() << true;
-    QTest::newRow("not XML") << QByteArray("oops") << true;
-    QTest::newRow("the event") << QByteArray("<event><id>5</id></event>") << true;
-    QTest::newRow("error") << QByteArray("<event><ERROR TYPE=\"404\"/></event>") << false;
+    QTest::newRow("empty reply") << QByteArray() << 200 << true << 0;
+    QTest::newRow("not XML") << QByteArray("oops") << 200 << true << 0;
+    QTest::newRow("the event") << QByteArray("<event><id>5</id></event>") << 200 << true << 0;
+    QTest::newRow("error") << QByteArray("<event><ERROR TYPE=\"404\"/></event>") << 200 << false << 404;
+    QTest::newRow("error under 404") << QByteArray("<response><ERROR TYPE=\"404\"/></response>") << 404
+                                     << false << 404;
+    // A server's error page is a failed read, not a word about the item: the alarm stays.
+    QTest::newRow("500 page") << QByteArray("<html><body>Internal Server Error</body></html>") << 500 << true
+                              << 7004;
 }
 
 void TestResourceRequests::itemCheckKeepsAlarmUnlessTold()
 {
     QFETCH(QByteArray, body);
+    QFETCH(int, status);
     QFETCH(bool, exists);
-    m_server->Route("/events/5.xml", Xml(body));
+    QFETCH(int, code);
+    m_server->Route("/events/5.xml", Xml(body, status));
     AlarmRequests alarms(m_t->session);
     QCOMPARE(alarms.CheckAlarmItem(5), exists);
+    QCOMPARE(m_t->session.LastError(), code);
     QCOMPARE(m_server->Last().method, QByteArray("GET"));
 }
 
@@ -270,6 +410,27 @@ void TestResourceRequests::mailHostMustBeAHost()
     QVERIFY(!refresh.mailRead);
     QVERIFY(alarms.MailServerHost().isEmpty());
     QVERIFY(m_server->Requests().isEmpty());
+}
+
+void TestResourceRequests::signOffNoticeWaitsLittle()
+{
+    // The logout tells the mail server and goes on; a service that never answers holds it up for the
+    // notice's own short time-out, not the session's.
+    HttpOptions options = m_t->http.Options();
+    options.totalTimeoutMs = 30000;
+    m_t->http.SetOptions(options);
+    AlarmRequests alarms(m_t->session);
+    alarms.SetMailServer(QStringLiteral("127.0.0.1:") + QString::number(m_server->Port()), false);
+    TestHttpServer::Reply stalled;
+    stalled.stall = true;
+    m_server->Route("/Mail-bin/messenger_use.cgi", stalled);
+    QElapsedTimer clock;
+    clock.start();
+    alarms.NotifyMessengerUse(false);
+    QVERIFY2(clock.elapsed() < WireFields::kNoticeTimeoutMs + 2000,
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_server->Last().path, QByteArray("/Mail-bin/messenger_use.cgi"));
+    m_server->ReleaseStalled();
 }
 
 void TestResourceRequests::smsAndSubTodoQuestions()

@@ -107,6 +107,8 @@ void TestServiceSession::loginResultHeader()
     QCOMPARE(m_session->Login("user", "pw", false), signedIn);
     QCOMPARE(m_server->Last().method, QByteArray("POST"));
     QCOMPARE(m_session->CookieString(), signedIn ? QStringLiteral("QL_CU=u1; TS=t1") : QString());
+    QCOMPARE(m_session->LastLoginFailure(),
+             signedIn ? ServiceSession::LoginFailure::None : ServiceSession::LoginFailure::Refused);
 }
 
 void TestServiceSession::loginBodyEncodesIdAndPassword()
@@ -138,8 +140,14 @@ void TestServiceSession::loginStopsAtRedirectAndTakesPortalCookies()
 
 void TestServiceSession::loginFailsWithoutService()
 {
+    // A server error without the login's answer says nothing of the password either.
+    m_server->Route(kLoginPath, Reply{502, "text/html", {}, "<html>Bad Gateway</html>"});
+    QVERIFY(!m_session->Login("user", "pw", false));
+    QCOMPARE(m_session->LastLoginFailure(), ServiceSession::LoginFailure::Unreachable);
+
     m_server.reset(); // nothing listens at the hosts any more
     QVERIFY(!m_session->Login("user", "pw", false));
+    QCOMPARE(m_session->LastLoginFailure(), ServiceSession::LoginFailure::Unreachable);
     // The secure login fails the same way.
     QVERIFY(!m_session->Login("user", "pw", true));
     QVERIFY(m_session->CookieString().isEmpty());
@@ -201,8 +209,11 @@ void TestServiceSession::requestPattern_data()
     QTest::newRow("data reply") << Reply{200, "text/xml", {}, "<counts><schedule>3</schedule></counts>"}
                                 << true << false << 0 << "";
     QTest::newRow("empty reply") << Reply{200, "text/xml", {}, ""} << false << false << 7004 << "";
-    QTest::newRow("not XML") << Reply{500, "text/html", {}, "<html><body>oops"} << false << false << 7005
+    QTest::newRow("not XML") << Reply{200, "text/html", {}, "<html><body>oops"} << false << false << 7005
                              << "";
+    // An error page is no reply, even one the XML cursor could read.
+    QTest::newRow("error status") << Reply{500, "text/html", {}, "<html><body>oops</body></html>"} << false
+                                  << false << 7004 << "";
     QTest::newRow("ERROR with TYPE") << Reply{200,
                                               "text/xml",
                                               {},

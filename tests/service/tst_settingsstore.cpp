@@ -1,13 +1,17 @@
-#include "service/settingsstore.h"
 #include "orvokit/platform/autostart.h"
+#include "service/settingsstore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 class TestSettingsStore : public QObject
 {
@@ -27,6 +31,7 @@ private Q_SLOTS:
     void position();
     void accountValuesBesideTheTable();
     void autoStartRoundTrip();
+    void userStoreIsPrivate();
 
 private:
     QString IniPath() const { return m_dir->filePath(QStringLiteral("Orvo/Calendar.conf")); }
@@ -271,6 +276,35 @@ void TestSettingsStore::autoStartRoundTrip()
     QCOMPARE(m_autoStart->Read(), QStringLiteral("/opt/orvo plan/Orvoplan"));
     QVERIFY(store.RemoveAutoStart());
     QVERIFY(!store.AutoStartPresent());
+}
+
+void TestSettingsStore::userStoreIsPrivate()
+{
+    // The user's own key (XDG_CONFIG_HOME is the test's folder): it holds the saved passwords, so neither
+    // the folder nor the file may be open to other users, also when an older run left them open.
+    const QString file = SettingsKey().Open()->fileName();
+    QVERIFY(file.endsWith(QStringLiteral("/Orvo/Calendar.conf")));
+    const QString folder = QFileInfo(file).absolutePath();
+    QDir(folder).removeRecursively();
+    const auto mode = [](const QString &path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    {
+        SettingsStore store(SettingsKey(), *m_autoStart);
+        QCOMPARE(store.ReadNumber(SettingIndex::AlarmMode), 0);
+        QVERIFY(!QFile::exists(file)); // reading still creates nothing
+        store.WriteNumber(SettingIndex::AlarmMode, 2);
+    }
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(file), 0600);
+
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+    SettingsStore(SettingsKey(), *m_autoStart).WriteText(SettingIndex::OpenURL, QStringLiteral("/x"));
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(file), 0600);
+    QCOMPARE(SettingsStore(SettingsKey(), *m_autoStart).ReadNumber(SettingIndex::AlarmMode), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

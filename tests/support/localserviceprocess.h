@@ -68,6 +68,7 @@ public:
     // Everything the service wrote to its standard error so far.
     QByteArray Log();
 
+    QString Executable() const { return m_executable; }
     QString DataDir() const { return m_dataDir ? m_dataDir->path() : QString(); }
     // Hosts file written by the service (every role at this instance, plus CAFile): set ORVOPLAN_HOSTS to
     // it or load it into HostRoles.

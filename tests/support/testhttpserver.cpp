@@ -4,7 +4,9 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -52,6 +54,19 @@ struct TestHttpServer::Private
         out.status = reply.status;
         for (const auto &h : reply.headers)
             out.headers.emplace(h.first.toStdString(), h.second.toStdString());
+        if (reply.chunked) {
+            auto body = std::make_shared<std::string>(reply.body.toStdString());
+            out.set_chunked_content_provider(
+                reply.contentType.toStdString(), [body](size_t offset, httplib::DataSink &sink) {
+                    constexpr size_t kChunk = 64 * 1024;
+                    if (offset < body->size())
+                        sink.write(body->data() + offset, std::min(kChunk, body->size() - offset));
+                    else
+                        sink.done();
+                    return true;
+                });
+            return;
+        }
         out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     }
 };

@@ -34,7 +34,8 @@ public:
         QByteArray contentType = "text/plain";
         QList<QPair<QByteArray, QByteArray>> headers; // e.g. {"Set-Cookie", "a=b; Path=/"}
         QByteArray body;
-        bool stall = false; // answers only after ReleaseStalled() (or the server stops)
+        bool stall = false;   // answers only after ReleaseStalled() (or the server stops)
+        bool chunked = false; // the body sent in chunks, without a Content-Length
     };
     using Handler = std::function<Reply(const Request &)>;
 

@@ -29,6 +29,7 @@ CDeskNS::CDeskNS(DeskNSHost &owner, TimerDriver &timers, QObject *parent, int fa
 CDeskNS::~CDeskNS()
 {
     Timers().Stop(kReconnectTimer);
+    Timers().Stop(kSettleTimer);
     Close();
 }
 
@@ -53,8 +54,10 @@ void CDeskNS::CloseSocket()
 {
     Timers().Stop(kReconnectTimer);
     Timers().Stop(kConnectTimer);
+    Timers().Stop(kSettleTimer);
     ResetAttempt();
     m_retry = 0;
+    m_retryAtConnect = 0;
     CBaseSocketEx::CloseSocket();
 }
 
@@ -71,7 +74,9 @@ bool CDeskNS::OnConnect()
     }
     ++m_sequence;
     Send(std::move(ent), true);
+    m_retryAtConnect = m_retry;
     m_retry = 0;
+    Timers().Start(kSettleTimer, kSettleMs);
     return true;
 }
 
@@ -123,12 +128,24 @@ void CDeskNS::OnReceiveError(int error)
 void CDeskNS::OnClose(int)
 {
     Close();
+    if (Timers().IsActive(kSettleTimer)) {
+        // Closed again right after it was made: one more failed attempt of the schedule.
+        Timers().Stop(kSettleTimer);
+        m_retry = m_retryAtConnect;
+        OnConnectFailed(0);
+        return;
+    }
     ++m_retry;
     Connect(m_host, m_port);
 }
 
 void CDeskNS::OnTimer(int id)
 {
+    if (id == kSettleTimer) {
+        Timers().Stop(kSettleTimer);
+        m_retryAtConnect = 0;
+        return;
+    }
     if (id == kReconnectTimer) {
         Timers().Stop(kReconnectTimer);
         Connect(m_host, m_port);

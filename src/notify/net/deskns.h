@@ -13,12 +13,16 @@ class CDeskNS : public CBaseSocketEx
 {
     Q_OBJECT
 public:
-    enum TimerId : int { kReconnectTimer = 531 };
+    enum TimerId : int { kReconnectTimer = 531, kSettleTimer = 532 };
     // Total time-out of one two-attempt connect.
     static constexpr int kConnectTimeoutMs = 10000;
     // Reconnect waits are retry x this: 6 s, 12 s, 18 s, then the connection is given up.
     static constexpr int kReconnectStepMs = 6000;
     static constexpr int kCounterPeriodMs = 600000;
+    // A connection that closes sooner than this after it was made counts as a failed attempt and waits
+    // for the reconnect schedule: a server that takes ENT and hangs up at once must not be called again
+    // in a tight loop (each call carrying the sign-in cookies).
+    static constexpr int kSettleMs = 5000;
 
     // `timers` belongs to this connection (its ids are its own); `fallbackPort` is 80 outside tests.
     CDeskNS(DeskNSHost &owner, TimerDriver &timers, QObject *parent = nullptr,
@@ -59,4 +63,7 @@ private:
     int m_port = 0;
     int m_sequence = 0;
     int m_retry = 0;
+    // The retry count the running connection was made with; it counts again when the connection does
+    // not settle.
+    int m_retryAtConnect = 0;
 };

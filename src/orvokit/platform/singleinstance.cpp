@@ -40,6 +40,8 @@ bool SingleInstance::Claim()
         return false;
     }
     m_first = true;
+    if (m_platform && !m_platform->CanListen())
+        return true;
     // The claim is ours, so a socket left by a copy that crashed is stale.
     QLocalServer::removeServer(SocketName());
     m_server = new QLocalServer(this);
@@ -55,6 +57,12 @@ bool SingleInstance::Send(const QByteArray &request, int timeoutMs) const
     socket.connectToServer(SocketName());
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // Whoever listens there must be this user's copy: a request tells a stranger that we run, and a
+    // stranger's socket must not decide that another copy of ours runs.
+    if (!SingleInstancePlatform::PeerIsSameUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     socket.write(request + '\n');
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();

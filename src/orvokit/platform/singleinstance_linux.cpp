@@ -5,6 +5,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,9 +26,9 @@ public:
 
     bool Claim() override
     {
-        if (m_dir.isEmpty() || !QDir().mkpath(m_dir))
-            return true; // nowhere to hold a claim: run as the first copy
-        ::chmod(QFile::encodeName(m_dir).constData(), 0700);
+        m_usable = !m_dir.isEmpty() && MakePrivateDir(m_dir);
+        if (!m_usable)
+            return true; // nowhere safe to hold a claim: run as the first copy
         if (m_lock.tryLock(0))
             return true;
         // Only a lock held by a live process means another copy runs; anything else (unwritable folder)
@@ -34,9 +36,31 @@ public:
         return m_lock.error() != QLockFile::LockFailedError;
     }
 
+    bool CanListen() const override { return m_usable; }
+
 private:
+    // The folder of the claim, made 0700 and checked to be this user's own real folder; a folder someone
+    // else made first (or a link to one) is refused, since whoever owns it could remove our lock, hold a
+    // lock of their own or listen in our socket's place.
+    static bool MakePrivateDir(const QString &dir)
+    {
+        const QByteArray path = QFile::encodeName(QDir::cleanPath(dir));
+        const QFileInfo info(dir);
+        if (!QDir().mkpath(info.absolutePath()))
+            return false;
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        struct stat st = {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            return false;
+        if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+            return false;
+        return true;
+    }
+
     QString m_dir;
     QLockFile m_lock;
+    bool m_usable = false;
 };
 
 } // namespace
@@ -50,12 +74,20 @@ std::unique_ptr<SingleInstance::Platform> Create(const QString &name, const QStr
 
 QString DefaultDir()
 {
-    // XDG_RUNTIME_DIR is the user's own (mode 0700); without it (root shells, minimal sessions) a folder of
-    // our own under the temporary folder, made private on claim.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).ownerId() == ::getuid())
+    // XDG_RUNTIME_DIR is the user's own (mode 0700); without it (root shells, minimal sessions) a folder in
+    // the user's own cache folder. Never a name in the shared temporary folder: another user could make it
+    // first.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QFileInfo runtimeInfo(runtime);
+    if (!runtime.isEmpty() && runtimeInfo.isDir() && !runtimeInfo.isSymLink() &&
+        runtimeInfo.ownerId() == ::getuid() &&
+        (runtimeInfo.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)) == 0)
         return QDir(runtime).filePath(QStringLiteral("orvoplan"));
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("orvoplan-%1").arg(::getuid()));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return {};
+    return QDir(cache).filePath(QStringLiteral("orvoplan-run"));
 }
 
 QString DefaultName()

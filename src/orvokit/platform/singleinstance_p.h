@@ -8,6 +8,9 @@ struct SingleInstance::Platform
     virtual ~Platform() = default;
     // Takes the user's claim; false when another copy holds it.
     virtual bool Claim() = 0;
+    // False when the claim's folder was refused (not the user's own, not private): the program then runs
+    // without a claim and opens no socket there.
+    virtual bool CanListen() const { return true; }
 };
 
 namespace SingleInstancePlatform {

@@ -1,0 +1,207 @@
+// The synchronisation front offscreen against a private local service: the prompt's buttons, a run that
+// has no file yet (options on their synchronisation page), a completed run, and an automatic run without
+// a window that refreshes the page.
+#include "mainwindow/defaultwindowopener.h"
+#include "orvolink/syncing.h"
+#include "outlooksync/syncfront.h"
+#include "outlooksync/syncfronthost.h"
+#include "outlooksync/warningdlg.h"
+#include "service/settingsstore.h"
+#include "skin/orvobutton.h"
+
+#include "../service/servicetestsession.h"
+#include "support/desktopstubs.h"
+#include "support/localserviceprocess.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct RecordingOpener : DefaultWindowOpener
+{
+    QStringList calls;
+    bool OpenOptions(QWidget *, int page) override
+    {
+        calls << u"options(%1)"_s.arg(page);
+        return false;
+    }
+    bool Message(QWidget *, const QString &caption, const QString &, int) override
+    {
+        calls << u"message(%1)"_s.arg(caption);
+        return true;
+    }
+};
+
+struct RecordingHost : SyncFrontHost
+{
+    QStringList calls;
+    void StartSyncAnimation() override { calls << u"start"_s; }
+    void StopSyncAnimation() override { calls << u"stop"_s; }
+    void RunPageScript(const QString &script) override { calls << script; }
+};
+
+QAbstractButton *Button(const char *name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            if (auto *b = w->findChild<QAbstractButton *>(QLatin1String(name)); b && b->isVisible())
+                return b;
+    return nullptr;
+}
+
+void Grab(const char *topName, const QString &file)
+{
+    if (!qEnvironmentVariableIsSet("ORVO_GRAB_DIR"))
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(topName))
+            w->grab().save(qEnvironmentVariable("ORVO_GRAB_DIR") + u'/' + file);
+}
+
+// Presses the buttons one after the other, each once it is there and enabled. Polls rather than waits: a
+// run lets events through while it works, and a press may open a modal window of its own.
+void PressLater(const QList<const char *> &names, int triesLeft = 500)
+{
+    if (names.isEmpty() || triesLeft == 0)
+        return;
+    QTimer::singleShot(20, [names, triesLeft] {
+        const char *name = names.first();
+        QAbstractButton *b = Button(name);
+        if (!b || !b->isEnabled())
+            return PressLater(names, triesLeft - 1);
+        if (qstrcmp(name, "warningSync") == 0)
+            Grab("warningDlg", u"sync-prompt.png"_s);
+        if (qstrcmp(name, "syncingOk") == 0)
+            Grab("syncingDlg", u"sync-done.png"_s);
+        if (qstrcmp(name, "helpOk") == 0)
+            Grab("helpDlg", u"sync-help.png"_s);
+        PressLater(names.mid(1));
+        b->click();
+    });
+}
+
+} // namespace
+
+class TestSyncFront : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void promptOptionsButtonOpensTheSyncPage();
+    void promptHelpShowsItsNotice();
+    void runWithoutFileAsksForOptions();
+    void promptRunCompletes();
+    void automaticRunWithoutWindowRefreshesThePage();
+    void cleanRunClosesItsWindow();
+
+private:
+    LocalServiceProcess m_service;
+    std::unique_ptr<ServiceTestSession> m_t;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    NoAutoStart m_autoStart;
+    std::unique_ptr<SettingsStore> m_settings;
+    RecordingOpener m_opener;
+    RecordingHost m_host;
+    std::unique_ptr<SyncFront> m_front;
+};
+
+void TestSyncFront::initTestCase()
+{
+    QVERIFY2(m_service.Start(), qPrintable(m_service.ErrorString()));
+    m_t = std::make_unique<ServiceTestSession>();
+    QVERIFY(m_t->hosts.Load(m_service.HostsFile()));
+    m_t->http.SetOptions(m_t->hosts.Options());
+    QVERIFY(m_t->session.Login(LocalServiceProcess::DemoAccount().toLatin1(),
+                               LocalServiceProcess::DemoPassword().toLatin1(), false));
+    m_t->session.SetSignedIn(true);
+}
+
+void TestSyncFront::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    SettingsKey key;
+    key.iniFile = m_dir->filePath(u"settings.ini"_s);
+    m_settings = std::make_unique<SettingsStore>(key, m_autoStart);
+    m_opener.calls.clear();
+    m_host.calls.clear();
+    m_front = std::make_unique<SyncFront>(SyncFrontDeps{*m_settings, m_t->session, m_opener});
+    m_front->SetHost(&m_host);
+}
+
+void TestSyncFront::promptOptionsButtonOpensTheSyncPage()
+{
+    PressLater({"warningOptions", "warningCancel"});
+    QVERIFY(!m_front->OpenSyncPrompt(nullptr));
+    QCOMPARE(m_opener.calls, QStringList{u"options(1)"_s});
+    QVERIFY(m_host.calls.isEmpty()); // no run was started
+}
+
+void TestSyncFront::promptHelpShowsItsNotice()
+{
+    bool helpShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            helpShown = helpShown || (w->isVisible() && w->objectName() == QLatin1String("helpDlg"));
+    });
+    watch.start(5);
+    PressLater({"warningHelp", "helpOk", "warningCancel"});
+    QVERIFY(!m_front->OpenSyncPrompt(nullptr));
+    QVERIFY(helpShown);
+    QVERIFY(m_opener.calls.isEmpty());
+    QVERIFY(m_host.calls.isEmpty());
+}
+
+void TestSyncFront::runWithoutFileAsksForOptions()
+{
+    PressLater({"warningSync", "warningCancel"});
+    QVERIFY(!m_front->OpenSyncPrompt(nullptr));
+    QCOMPARE(m_opener.calls, QStringList{u"options(1)"_s});
+    QCOMPARE(m_host.calls, (QStringList{u"start"_s, u"stop"_s}));
+    QCOMPARE(m_front->RunSync(true), CSyncing::kOptionsResult);
+}
+
+void TestSyncFront::promptRunCompletes()
+{
+    m_settings->WriteText(SettingIndex::SyncProfile, m_dir->filePath(u"calendar.ics"_s));
+    // The summary stays up here (a clean run closes its window by itself) so it can be looked at.
+    m_front->makeRun = [this](QWidget *owner) {
+        auto run = std::make_unique<CSyncing>(*m_settings, m_t->session, owner);
+        run->m_bAutoClose = false;
+        return run;
+    };
+    PressLater({"warningSync", "syncingOk"});
+    QVERIFY(m_front->OpenSyncPrompt(nullptr));
+    QCOMPARE(m_host.calls, (QStringList{u"start"_s, u"stop"_s}));
+    QVERIFY(QFile::exists(m_dir->filePath(u"calendar.ics"_s)));
+}
+
+void TestSyncFront::automaticRunWithoutWindowRefreshesThePage()
+{
+    m_settings->WriteText(SettingIndex::SyncProfile, m_dir->filePath(u"calendar.ics"_s));
+    bool windowSeen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] { windowSeen = windowSeen || Button("syncingOk"); });
+    poll.start(5);
+    QCOMPARE(m_front->RunSync(false), int(CSyncing::IDOK));
+    QVERIFY(!windowSeen);
+    QCOMPARE(m_host.calls, (QStringList{u"todo_reload();"_s, u"event_reload();"_s}));
+    QVERIFY(!m_settings->ReadText(SettingIndex::SyncServerDate).isEmpty());
+    QCOMPARE(m_settings->ReadText(SettingIndex::SyncTodoServerDate),
+             m_settings->ReadText(SettingIndex::SyncServerDate));
+}
+
+void TestSyncFront::cleanRunClosesItsWindow()
+{
+    m_settings->WriteText(SettingIndex::SyncProfile, m_dir->filePath(u"calendar.ics"_s));
+    QCOMPARE(m_front->RunSync(true), int(CSyncing::IDOK)); // no button pressed: it ended by itself
+}
+
+QTEST_MAIN(TestSyncFront)
+#include "tst_syncfront.moc"

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace MainMenu {
@@ -16,31 +18,51 @@ struct Item
 {
     int id;
     const char16_t *text;
-    int image; // index in the menu's image list, -1 none
 };
 
 // Menu 149 in order; id 0 is a separator.
 const Item kItems[] = {
-    {ID_LOGOUT, u"로그 아웃", 0},
-    {0, nullptr, -1},
-    {ID_TOPMOST, u"항상 위 (&A)", -1},
-    {ID_OPTIONS, u"환경설정 (&C)", 1},
-    {0, nullptr, -1},
-    {ID_OUTLOOKSYNC, u"아웃룩 싱크 (&O)", 2},
-    {ID_MINIMODE, kMiniText, -1},
-    {0, nullptr, -1},
-    {ID_WEBCALENDAR, u"웹 Orvo캘린더 (&W)", 3},
-    {ID_NEWEVENT, u"일정등록하기 (&Q)", -1},
-    {ID_NEWTODO, u"할일등록하기 (&T)", -1},
-    {0, nullptr, -1},
-    {ID_BLOG, u"캘린더 공식블로그 (&B)", -1},
-    {ID_HELP, u"도움말/문의 (&Z)", 4},
-    {0, nullptr, -1},
-    {ID_ABOUT, u"프로그램 정보 (&F)", 5},
-    {ID_LOCK, u"캘린더 잠그기 (&L)", -1},
-    {ID_HIDESHOW, kHideText, -1},
-    {ID_EXIT, u"프로그램 종료 (&X)", -1},
+    {ID_LOGOUT, u"로그 아웃"},
+    {0, nullptr},
+    {ID_TOPMOST, u"항상 위 (&A)"},
+    {ID_OPTIONS, u"환경설정 (&C)"},
+    {0, nullptr},
+    {ID_OUTLOOKSYNC, u"아웃룩 싱크 (&O)"},
+    {ID_MINIMODE, kMiniText},
+    {0, nullptr},
+    {ID_WEBCALENDAR, u"웹 Orvo캘린더 (&W)"},
+    {ID_NEWEVENT, u"일정등록하기 (&Q)"},
+    {ID_NEWTODO, u"할일등록하기 (&T)"},
+    {0, nullptr},
+    {ID_BLOG, u"캘린더 공식블로그 (&B)"},
+    {ID_HELP, u"도움말/문의 (&Z)"},
+    {0, nullptr},
+    {ID_ABOUT, u"프로그램 정보 (&F)"},
+    {ID_LOCK, u"캘린더 잠그기 (&L)"},
+    {ID_HIDESHOW, kHideText},
+    {ID_EXIT, u"프로그램 종료 (&X)"},
 };
+
+// The picture of each command. The image list is built in this order, so a command's picture is found by
+// its id, never by where the item sits in the menu.
+struct Picture
+{
+    int command;
+    int bitmap;
+};
+const Picture kPictures[] = {
+    {ID_HIDESHOW, 151},    {ID_LOCK, 153},   {ID_NEWTODO, 154}, {ID_NEWEVENT, 254},    {ID_OPTIONS, 152},
+    {ID_EXIT, 150},        {ID_LOGOUT, 271}, {ID_TOPMOST, 272}, {ID_OUTLOOKSYNC, 273}, {ID_MINIMODE, 274},
+    {ID_WEBCALENDAR, 275}, {ID_BLOG, 276},   {ID_HELP, 277},    {ID_ABOUT, 278},
+};
+
+int PictureIndex(int command)
+{
+    for (int i = 0; i < int(std::size(kPictures)); ++i)
+        if (kPictures[i].command == command)
+            return i;
+    return -1;
+}
 
 } // namespace
 
@@ -49,8 +71,8 @@ QMenu *Build(QWidget *parent, const std::function<void(int id)> &onCommand)
     auto *menu = new QMenu(parent);
     menu->setObjectName(u"popupMenu"_s);
     QList<QImage> strips;
-    for (int id : {151, 153, 154, 254, 152, 150})
-        strips << CDrawHelper::LoadBitmapById(id, QSize(15, 15));
+    for (const Picture &picture : kPictures)
+        strips << CDrawHelper::LoadBitmapById(picture.bitmap, QSize(15, 15));
     const QList<QImage> images = CMenuXP::ImageList(strips, 15);
     for (const Item &item : kItems) {
         if (item.id == 0) {
@@ -62,13 +84,18 @@ QMenu *Build(QWidget *parent, const std::function<void(int id)> &onCommand)
         action->setObjectName(u"menu%1"_s.arg(item.id));
         if (item.id == ID_TOPMOST)
             action->setCheckable(true);
-        if (item.image >= 0)
-            CMenuXP::SetMenuItemImage(action, images, item.image);
+        CMenuXP::SetMenuItemImage(action, images, PictureIndex(item.id));
         const int id = item.id;
         QObject::connect(action, &QAction::triggered, menu, [onCommand, id] { onCommand(id); });
     }
     CMenuXP::SetXPLookNFeel(menu);
     return menu;
+}
+
+int ImageId(int command)
+{
+    const int index = PictureIndex(command);
+    return index < 0 ? 0 : kPictures[index].bitmap;
 }
 
 } // namespace MainMenu

@@ -33,4 +33,7 @@ inline constexpr char16_t kMiniText[] = u"미니모드 (&M)";
 // Choosing an item calls `onCommand` with its id.
 QMenu *Build(QWidget *parent, const std::function<void(int id)> &onCommand);
 
+// The program bitmap (15 x 15) that pictures a command in the menu; 0 for an id the menu does not hold.
+int ImageId(int command);
+
 } // namespace MainMenu

@@ -64,6 +64,19 @@ const QString kExitQuestion = u"Orvoplan를 종료하시겠습니까?"_s;
 constexpr int kCounterY = 30;
 constexpr int kMailLabelY = 30;
 constexpr int kMailCountY = 28;
+
+// The narrow counter row gives each label a 15 x 15 box: it shows its counter's picture instead of a text
+// that could not fit.
+constexpr int kCounterIconSize = 15;
+constexpr int kCounterIcons[3] = {279, 280, 281};
+
+// Signed in, the menu button sits in the title bar, left of the leftmost title-bar control with this gap;
+// the title ends before it.
+constexpr int kMenuButtonGap = 6;
+constexpr int kTitleLeft = 10;
+constexpr int kTitleWidth = 190;
+constexpr int kTitleGap = 4;
+constexpr int kSeparatorMargin = 5;
 QString CounterText(Counter counter)
 {
     return CNavigationBridge::CounterLabelText(counter);
@@ -822,10 +835,27 @@ void COrvoSyncDlg::UpdateHeaderRow()
     // the counters take it and the menu button moves up beside the title-bar controls.
     const bool pageLayout = m_viewKind != 0;
     m_dateCaption->setVisible(!pageLayout);
-    if (pageLayout)
-        m_menuButton->move(width() >= 300 ? width() - 140 : width() - 104, 7);
-    else
+    QWidget *title = GetDlgItem(IDC_TITLE);
+    if (pageLayout) {
+        // Left of whatever the frame shows in its title bar in this layout (the slider is hidden in some).
+        int left = width();
+        for (int id : {int(IDC_CLOSE), int(IDC_HIDE), int(IDC_MINIMODE), int(IDC_EXPANDMODE),
+                       int(IDC_REFRESH), int(IDC_TRANSSLIDER)}) {
+            QWidget *control = GetDlgItem(id);
+            if (control && !control->isHidden() && control->x() < width())
+                left = qMin(left, control->x());
+        }
+        const int x = left - kMenuButtonGap - m_menuButton->width();
+        m_menuButton->move(x, 7);
+        if (title)
+            title->resize(qMin(kTitleWidth, x - kTitleGap - kTitleLeft), title->height());
+    } else {
         m_menuButton->move(8, 30);
+        if (title)
+            title->resize(kTitleWidth, title->height());
+    }
+    m_separatorLine->setGeometry(kSeparatorMargin, m_separatorLine->y(), width() - 2 * kSeparatorMargin,
+                                 m_separatorLine->height());
     m_menuButton->raise();
 }
 
@@ -879,6 +909,7 @@ void COrvoSyncDlg::MiniMode()
     if (QAction *action = MenuAction(ID_MINIMODE))
         action->setText(kExpandText);
     UpdateHeaderRow();
+    ShowMailLinksAgain();
 }
 
 void COrvoSyncDlg::LayoutExpanded()
@@ -898,6 +929,17 @@ void COrvoSyncDlg::LayoutExpanded()
         m_page->Navigate(CalendarUrl(kPageExpanded));
     }
     UpdateHeaderRow();
+    ShowMailLinksAgain();
+}
+
+void COrvoSyncDlg::ShowMailLinksAgain()
+{
+    // A switch hides the mail label and count while it lays the window out; the count they held is still
+    // the latest, so they come back at once rather than at the next poll.
+    const bool mail =
+        m_controller->IsLoggedIn() && !m_controller->IsLocked() && m_controller->HasMailServer();
+    m_mailLabel->setVisible(mail);
+    m_mailCount->setVisible(mail);
 }
 
 void COrvoSyncDlg::ExpandedMode()
@@ -938,8 +980,17 @@ void COrvoSyncDlg::MoveMailLabels(QPoint label, QPoint count)
 
 void COrvoSyncDlg::PlaceCounter(Counter counter, QRect label, QRect count)
 {
-    m_counterLabels[int(counter)]->setGeometry(label);
-    m_counterCounts[int(counter)]->setGeometry(count);
+    const int i = int(counter);
+    m_counterLabels[i]->setGeometry(label);
+    m_counterCounts[i]->setGeometry(count);
+    // The text stays the label's (the wide row shows it again, and it names the button); only the face
+    // changes.
+    if (label.width() <= kCounterIconSize)
+        m_counterLabels[i]->SetImageList(
+            CDrawHelper::LoadBitmapById(kCounterIcons[i], QSize(kCounterIconSize, kCounterIconSize)),
+            kCounterIconSize);
+    else
+        m_counterLabels[i]->SetImageList(QImage(), 0);
 }
 
 void COrvoSyncDlg::SetCounterLabelText(Counter counter, const QString &text)
@@ -1040,12 +1091,17 @@ void COrvoSyncDlg::ApplyLayout(::ViewKind kind, bool reload)
 {
     switch (kind) {
     case ::ViewKind::SignedOut:
-        m_viewKind = 0;
-        if (reload)
-            resize(420, 287);
+        if (!reload && (m_viewKind == 2 || m_viewKind == 3))
+            KeepMiniLayout();
         else
+            m_keptMini.reset();
+        m_viewKind = 0;
+        if (!reload)
             m_dateCaption->show();
-        SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, true);
+        // Logout and lock keep the corner the mode switches keep, so the next sign-in or the unlock puts the
+        // window back where it was; a window that kept its top-left here would walk up and left with every
+        // automatic re-login.
+        SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, false);
         SetMode(0, false);
         m_page->HidePage();
         if (reload)
@@ -1071,14 +1127,41 @@ void COrvoSyncDlg::ApplyLayout(::ViewKind kind, bool reload)
     }
 }
 
+void COrvoSyncDlg::KeepMiniLayout()
+{
+    KeptMiniLayout kept;
+    kept.size = size();
+    kept.page = m_page->geometry();
+    kept.mailLabel = m_mailLabel->pos();
+    kept.mailCount = m_mailCount->pos();
+    for (int i = 0; i < 3; ++i) {
+        kept.labels[i] = m_counterLabels[i]->geometry();
+        kept.counts[i] = m_counterCounts[i]->geometry();
+        kept.labelTexts[i] = m_counterLabels[i]->text();
+    }
+    m_keptMini = kept;
+}
+
 void COrvoSyncDlg::RestoreMiniLayout()
 {
-    // The mini layout comes back over the page as it was.
-    SetDialogSize(CRect(0, 0, kMiniSize.width(), kMiniSize.height()), m_viewKind, false);
+    // The mini layout comes back over the page as it was: the page may have narrowed the window, and the
+    // page still shows that layout.
+    const KeptMiniLayout kept = m_keptMini.value_or(KeptMiniLayout{});
+    m_keptMini.reset();
+    SetDialogSize(CRect(0, 0, kept.size.width(), kept.size.height()), m_viewKind, false);
     SetMode(m_viewKind, true);
-    PlacePage(QRect(5, 52, 365, 195));
-    MoveMailLabels(QPoint(295, kMailLabelY), QPoint(345, kMailCountY));
+    PlacePage(kept.page);
+    MoveMailLabels(kept.mailLabel, kept.mailCount);
+    if (kept.labels[0].isValid()) {
+        for (int i = 0; i < 3; ++i) {
+            PlaceCounter(Counter(i), kept.labels[i], kept.counts[i]);
+            SetCounterLabelText(Counter(i), kept.labelTexts[i]);
+        }
+    } else {
+        m_bridge->PlaceCounterRow(true);
+    }
     UpdateHeaderRow();
+    ShowMailLinksAgain();
 }
 
 void COrvoSyncDlg::HidePage()

@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 
 class AlarmRequests;
 struct MailCount;
@@ -277,6 +278,8 @@ private:
     void HideBackgroundPane();
     void LayoutExpanded();
     void OnDocumentComplete();
+    void ShowMailLinksAgain();
+    void KeepMiniLayout();
     void RestoreMiniLayout();
 
     void OpenCounterPage(int id);
@@ -301,6 +304,19 @@ private:
     QMenu *m_menu = nullptr;
     MainTray *m_tray = nullptr;
     QPoint m_trayCursor;
+
+    // The mini layout a lock left, for the unlock to put back.
+    struct KeptMiniLayout
+    {
+        QSize size = kMiniSize;
+        QRect page{5, 52, 365, 195};
+        QPoint mailLabel{295, 30};
+        QPoint mailCount{345, 28};
+        QRect labels[3];
+        QRect counts[3];
+        QString labelTexts[3];
+    };
+    std::optional<KeptMiniLayout> m_keptMini;
 
     int m_viewKind = 0;
     bool m_firstLayout = true;

@@ -219,8 +219,8 @@ void CNavigationBridge::ApplyLayout(PageLayout layout)
         m_host.ResizeWindow(-kNarrowShift, kWideWindow);
         m_host.PlacePage(kWidePage);
         m_host.SetFrameSize(kWideWindow, 2, 0);
-        // The mail label and count stay where the narrow window had them; mini mode keeps both hidden.
-        m_host.MoveMailLabels(kNarrowMailLabel, kNarrowMailCount);
+        // Where the wide mini window has them: at the narrow places they would lie on the wide counter row.
+        m_host.MoveMailLabels(kWideMailLabel, kWideMailCount);
         PlaceCounterRow(true);
         return;
     }

@@ -40,6 +40,8 @@ public:
     // Font from face, pixel height, colour, bold (1 = weight 700) and underline; returns 0.
     int SetFont(const QString &face, int height, const QColor &color, int bold = 0, int underline = 0);
     QColor TextColor() const { return m_color; }
+    // The font the text is drawn in.
+    QFont TextFont() const { return m_font; }
     void SetTextColor(const QColor &c);
 
     void SetStyle(unsigned style);

@@ -146,7 +146,7 @@ void TestNavigationBridge::words_data()
     QTest::newRow("mode=leftshow grows to the left")
         << page + "?mode=leftshow" << true
         << QStringList{"kind 2", "window -190 375x250", "page 5,52 365x195", "frame 375x250 type 2 adjust 0",
-                       "mail 110,30 160,28"} +
+                       "mail 295,30 345,28"} +
                WideCounters();
 
     QTest::newRow("#top opens the root") << page + "#top" << true << QStringList{"browser " + kBase + "/"};

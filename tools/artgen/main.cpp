@@ -253,10 +253,22 @@ void TrayIcon(QImage &img, const QColor &body, int frame)
 
 void MenuIcon(QImage &img, const std::function<void(QPainter &)> &draw)
 {
+    // Drawn on a clear layer and put on magenta pixel by pixel: a smoothed edge blended into the magenta
+    // key would stay as a pink fringe once the key is made see-through.
+    QImage layer(img.size(), QImage::Format_ARGB32);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        draw(p);
+    }
     img.fill(Palette::Magenta);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    draw(p);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = layer.pixelColor(x, y);
+            if (c.alpha() >= 128)
+                img.setPixelColor(x, y, QColor(c.red(), c.green(), c.blue()));
+        }
 }
 
 void Stars(QImage &img, const QColor &fill, const QColor &border)
@@ -487,6 +499,137 @@ std::map<QString, Painter> Painters()
             p.setPen(QPen(Orange, 2));
             p.drawLine(7, 8, 7, 12);
             p.drawLine(5, 10, 9, 10);
+        });
+    };
+    m[QStringLiteral("program/bitmap/271")] = [](QImage &img) { // log out: a door and an arrow out
+        MenuIcon(img, [](QPainter &p) {
+            p.setPen(GreyDark);
+            p.setBrush(White);
+            p.drawRect(2, 2, 6, 11);
+            p.fillRect(QRect(6, 7, 1, 2), GreyDark);
+            p.setPen(QPen(Orange, 2));
+            p.drawLine(8, 8, 12, 8);
+            p.drawLine(11, 6, 13, 8);
+            p.drawLine(11, 10, 13, 8);
+        });
+    };
+    m[QStringLiteral("program/bitmap/272")] = [](QImage &img) { // always on top: a pin
+        MenuIcon(img, [](QPainter &p) {
+            p.setPen(OrangeDark);
+            p.setBrush(Orange);
+            p.drawRect(5, 2, 4, 5);
+            p.drawLine(3, 7, 11, 7);
+            p.setPen(QPen(GreyDark, 1));
+            p.drawLine(7, 8, 7, 13);
+        });
+    };
+    m[QStringLiteral("program/bitmap/273")] = [](QImage &img) { // Outlook sync: two turning arrows
+        MenuIcon(img, [](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Blue, 1.6));
+            p.drawArc(QRectF(2.5, 2.5, 10, 10), 30 * 16, 150 * 16);
+            p.setPen(QPen(Orange, 1.6));
+            p.drawArc(QRectF(2.5, 2.5, 10, 10), 210 * 16, 150 * 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Blue);
+            p.drawPolygon(QPolygonF({QPointF(1, 7), QPointF(5, 7), QPointF(3, 10)}));
+            p.setBrush(Orange);
+            p.drawPolygon(QPolygonF({QPointF(10, 8), QPointF(14, 8), QPointF(12, 5)}));
+        });
+    };
+    m[QStringLiteral("program/bitmap/274")] = [](QImage &img) { // mini / expanded: a small and a big window
+        MenuIcon(img, [](QPainter &p) {
+            p.setPen(GreyDark);
+            p.setBrush(White);
+            p.drawRect(1, 4, 12, 9);
+            p.fillRect(QRect(2, 5, 11, 2), Orange);
+            p.drawRect(7, 1, 6, 5);
+            p.fillRect(QRect(8, 2, 5, 1), OrangeDark);
+        });
+    };
+    m[QStringLiteral("program/bitmap/275")] = [](QImage &img) { // the web calendar: a globe
+        MenuIcon(img, [](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(Blue, 1));
+            p.setBrush(White);
+            p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(4.5, 1.5, 5, 11));
+            p.drawLine(QPointF(1.5, 7), QPointF(12.5, 7));
+            p.drawLine(QPointF(7, 1.5), QPointF(7, 12.5));
+        });
+    };
+    m[QStringLiteral("program/bitmap/276")] = [](QImage &img) { // the blog: a pen on a page
+        MenuIcon(img, [](QPainter &p) {
+            p.setPen(GreyDark);
+            p.setBrush(White);
+            p.drawRect(1, 2, 9, 11);
+            for (int y : {5, 7, 9})
+                p.fillRect(QRect(3, y, 5, 1), Grey);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(Orange, 2.2, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPointF(13, 2), QPointF(7.5, 10.5));
+            p.setPen(QPen(OrangeDark, 1));
+            p.drawPoint(QPointF(7, 11.5));
+        });
+    };
+    m[QStringLiteral("program/bitmap/277")] = [](QImage &img) { // help: a question mark
+        MenuIcon(img, [](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Blue);
+            p.drawEllipse(QRectF(1, 1, 13, 13));
+            p.setFont(ArtFont(11, true));
+            p.setPen(White);
+            p.drawText(QRect(1, 1, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
+        });
+    };
+    m[QStringLiteral("program/bitmap/278")] = [](QImage &img) { // about: an "i"
+        MenuIcon(img, [](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Orange);
+            p.drawEllipse(QRectF(1, 1, 13, 13));
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.fillRect(QRect(7, 3, 2, 2), White);
+            p.fillRect(QRect(7, 6, 2, 6), White);
+        });
+    };
+    // The counters of the narrow row, 15 x 15 on magenta: today's schedule, shares, invitations.
+    m[QStringLiteral("program/bitmap/279")] = [](QImage &img) { // schedule: a day sheet
+        MenuIcon(img, [](QPainter &p) {
+            p.setPen(GreyDark);
+            p.setBrush(White);
+            p.drawRect(1, 2, 12, 11);
+            p.fillRect(QRect(2, 3, 11, 3), Orange);
+            p.fillRect(QRect(4, 1, 1, 3), GreyDark);
+            p.fillRect(QRect(10, 1, 1, 3), GreyDark);
+            for (int y : {8, 10})
+                for (int x : {3, 6, 9})
+                    p.fillRect(QRect(x, y, 2, 1), Grey);
+        });
+    };
+    m[QStringLiteral("program/bitmap/280")] = [](QImage &img) { // shares: two people
+        MenuIcon(img, [](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Grey);
+            p.drawEllipse(QRectF(8, 2, 4.5, 4.5));
+            p.drawChord(QRectF(6, 7, 8, 8), 0, 180 * 16);
+            p.setBrush(Orange);
+            p.drawEllipse(QRectF(2.5, 3, 5, 5));
+            p.drawChord(QRectF(0.5, 9, 9, 9), 0, 180 * 16);
+        });
+    };
+    m[QStringLiteral("program/bitmap/281")] = [](QImage &img) { // invitations: a card in an envelope
+        MenuIcon(img, [](QPainter &p) {
+            p.setPen(OrangeDark);
+            p.setBrush(OrangePale);
+            p.drawRect(1, 3, 12, 9);
+            p.drawLine(1, 3, 7, 8);
+            p.drawLine(13, 3, 7, 8);
+            p.fillRect(QRect(6, 9, 3, 2), Red);
         });
     };
     m[QStringLiteral("program/bitmap/156")] = [](QImage &img) {

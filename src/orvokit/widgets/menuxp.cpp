@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 
 QList<QImage> CMenuXP::ImageList(const QList<QImage> &strips, int cellSize)
@@ -39,5 +40,19 @@ void CMenuXP::SetMenuItemImage(QAction *action, const QList<QImage> &images, int
 {
     if (!action || index < 0 || index >= images.size())
         return;
-    action->setIcon(QIcon(QPixmap::fromImage(images.at(index))));
+    const QImage &image = images.at(index);
+    QIcon icon(QPixmap::fromImage(image));
+    if (action->isCheckable()) {
+        // The look draws no check mark beside a picture: a ticked item shows its picture pressed in.
+        QImage on(image.size(), QImage::Format_ARGB32);
+        on.fill(QColor(0xFD, 0xE4, 0xC8));
+        QPainter p(&on);
+        p.drawImage(0, 0, image);
+        p.setPen(QColor(0xF5, 0x9A, 0x3C));
+        p.drawRect(on.rect().adjusted(0, 0, -1, -1));
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(on), QIcon::Normal, QIcon::On);
+        icon.addPixmap(QPixmap::fromImage(on), QIcon::Active, QIcon::On);
+    }
+    action->setIcon(icon);
 }

@@ -14,6 +14,7 @@ public:
     static QList<QImage> ImageList(const QList<QImage> &strips, int cellSize = 15);
     // Gives the menu and its sub-menus the look.
     static void SetXPLookNFeel(QMenu *menu);
-    // Puts picture `index` of the image list on the action; an index out of range leaves it bare.
+    // Puts picture `index` of the image list on the action; an index out of range leaves it bare. A
+    // checkable action gets a second, framed picture for its ticked state.
     static void SetMenuItemImage(QAction *action, const QList<QImage> &images, int index);
 };

@@ -3,17 +3,17 @@
 #include "account/errordlg.h"
 #include "account/logindlg.h"
 #include "account/savedaccounts.h"
-#include "service/settingsstore.h"
-#include "orvokit/qttimerdriver.h"
 #include "notify/net/deskns.h"
 #include "notify/net/desknshost.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
+#include "orvokit/qttimerdriver.h"
 #include "orvokit/webbrowser.h"
 #include "paneshost.h"
 #include "service/alarmrequests.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 #include "skin/orvobutton.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
@@ -125,6 +125,7 @@ private Q_SLOTS:
     void lockPaneTakesTheSignedInPassword();
     void emptyBoxesDoNothing();
     void secureSettingHoldsWithoutSavedAccount();
+    void hiddenPanesKeepNoFocus();
 
 private:
     std::unique_ptr<LocalServiceProcess> m_service;
@@ -318,6 +319,20 @@ void TestLoginPane::secureSettingHoldsWithoutSavedAccount()
     const QByteArray host = requests.constFirst().Header("Host");
     const QByteArray httpsPort = QByteArray(":") + QByteArray::number(m_service->HttpsPort());
     QVERIFY2(host.endsWith(httpsPort), host.constData());
+}
+
+void TestLoginPane::hiddenPanesKeepNoFocus()
+{
+    // A focused line edit blinks its cursor twice a second; once the panes are hidden after sign-in none
+    // of them may keep the focus.
+    World w;
+    w.bg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.bg.get()));
+    w.IdBox()->setFocus();
+    QVERIFY(w.bg->isAncestorOf(QApplication::focusWidget()));
+    w.bg->HideAllPanes();
+    QVERIFY(!w.bg->focusWidget());
+    QVERIFY(!QApplication::focusWidget() || !w.bg->isAncestorOf(QApplication::focusWidget()));
 }
 
 QTEST_MAIN(TestLoginPane)

@@ -354,10 +354,13 @@ void TestExplorer::rootOnlyGetsNoSandbox_data()
     QTest::addColumn<bool>("root");
     QTest::addColumn<QByteArray>("flags");
     QTest::newRow("user keeps the sandbox") << QByteArray("--foo") << false << QByteArray("--foo");
-    QTest::newRow("root, no flags yet") << QByteArray() << true << QByteArray("--no-sandbox");
-    QTest::newRow("root, flags kept") << QByteArray(" --foo ") << true << QByteArray("--foo --no-sandbox");
-    QTest::newRow("root, already there")
-        << QByteArray("--no-sandbox --foo") << true << QByteArray("--no-sandbox --foo");
+    QTest::newRow("root, no flags yet") << QByteArray() << true << QByteArray("--no-sandbox --no-zygote");
+    QTest::newRow("root, flags kept")
+        << QByteArray(" --foo ") << true << QByteArray("--foo --no-sandbox --no-zygote");
+    QTest::newRow("root, one already there")
+        << QByteArray("--no-sandbox --foo") << true << QByteArray("--no-sandbox --foo --no-zygote");
+    QTest::newRow("root, both already there")
+        << QByteArray("--no-zygote --no-sandbox") << true << QByteArray("--no-zygote --no-sandbox");
 }
 
 void TestExplorer::rootOnlyGetsNoSandbox()

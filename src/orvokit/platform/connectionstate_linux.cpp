@@ -1,29 +1,34 @@
 #include "orvokit/platform/connectionstate.h"
 
-#include <QNetworkInformation>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 namespace {
 
-// NetworkManager's view through QNetworkInformation. Without a backend (no NetworkManager, no D-Bus) the
-// state is unknown, which counts as connected.
+// Connected when an interface other than loopback is up, running and has an address: what the
+// connection wait at start needs to know. Asked of the kernel directly: a network-state backend would
+// load two plugins, GIO and a D-Bus connection to the system bus into a program before its first window,
+// and without NetworkManager it knows nothing either. A state that cannot be read counts as connected.
 class LinuxConnectionState final : public ConnectionState
 {
 public:
-    LinuxConnectionState()
-    {
-        m_loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    }
-
     bool IsConnected() const override
     {
-        if (!m_loaded || !QNetworkInformation::instance())
+        ifaddrs *list = nullptr;
+        if (::getifaddrs(&list) != 0)
             return true;
-        const auto reach = QNetworkInformation::instance()->reachability();
-        return reach != QNetworkInformation::Reachability::Disconnected;
+        bool connected = false;
+        for (const ifaddrs *entry = list; entry && !connected; entry = entry->ifa_next) {
+            const unsigned flags = entry->ifa_flags;
+            const bool usable = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+            const bool addressed = entry->ifa_addr && (entry->ifa_addr->sa_family == AF_INET ||
+                                                       entry->ifa_addr->sa_family == AF_INET6);
+            connected = usable && addressed;
+        }
+        ::freeifaddrs(list);
+        return connected;
     }
-
-private:
-    bool m_loaded = false;
 };
 
 } // namespace

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kReleaseWhenHiddenMs = 60 * 1000;
+}
+
 CExplorer::CExplorer(CookieStore &cookies, QWidget *parent)
     : QWidget(parent)
     , m_cookies(cookies)
@@ -23,6 +27,9 @@ CExplorer::CExplorer(CookieStore &cookies, QWidget *parent)
         if (m_engine)
             m_engine->ProgramCookieRemoved(cookie);
     });
+    m_hiddenTimer.setSingleShot(true);
+    m_hiddenTimer.setInterval(kReleaseWhenHiddenMs);
+    connect(&m_hiddenTimer, &QTimer::timeout, this, &CExplorer::ReleaseWhileHidden);
 }
 
 CExplorer::~CExplorer()
@@ -58,7 +65,11 @@ PageEngine *CExplorer::Engine()
     host.beforeNavigate = [this](const QString &address, bool mainFrame) {
         return m_beforeNavigate && m_beforeNavigate(address, mainFrame);
     };
-    host.documentComplete = [this](const QString &address) { Q_EMIT DocumentComplete(address); };
+    host.documentComplete = [this](const QString &address) {
+        if (address != QLatin1String("about:blank")) // a new page's empty first document
+            m_lastAddress = address;
+        Q_EMIT DocumentComplete(address);
+    };
     host.newWindowRequested = [this](const QString &address) { Q_EMIT NewWindowRequested(address); };
     host.cookies = [this] { return m_cookies.AllCookies(); };
     host.insertCookieQuietly = [this](const QNetworkCookie &cookie) { m_cookies.Insert(cookie, true); };
@@ -75,6 +86,7 @@ PageEngine *CExplorer::Engine()
 QWebEngineProfile *CExplorer::Profile()
 {
     PageEngine *engine = Engine();
+    m_profileHandedOut = m_profileHandedOut || engine;
     return engine ? engine->Profile() : nullptr;
 }
 
@@ -90,9 +102,11 @@ bool CExplorer::HasEngine() const
 
 void CExplorer::Navigate(const QString &address)
 {
+    m_addressWhileReleased.clear();
     PageEngine *engine = Engine();
     if (!engine)
         return;
+    m_lastAddress = address;
     engine->Navigate(address);
     QWidget *view = engine->View();
     if (view && layout()->indexOf(view) < 0)
@@ -117,5 +131,40 @@ void CExplorer::ShowPage(const QRect &rect)
 
 void CExplorer::Release()
 {
+    m_hiddenTimer.stop();
+    m_addressWhileReleased.clear();
     m_engine.reset();
+}
+
+void CExplorer::SetReleaseWhenHidden(int ms)
+{
+    m_hiddenTimer.stop();
+    m_hiddenTimer.setInterval(ms < 0 ? -1 : ms);
+}
+
+void CExplorer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Also when an ancestor hides: the window going to the tray is what counts.
+    if (HasEngine() && m_hiddenTimer.interval() >= 0 && !m_profileHandedOut)
+        m_hiddenTimer.start();
+}
+
+void CExplorer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_hiddenTimer.stop();
+    if (!m_addressWhileReleased.isEmpty())
+        Navigate(QString(m_addressWhileReleased)); // a copy: Navigate clears the member
+}
+
+void CExplorer::ReleaseWhileHidden()
+{
+    if (isVisible() || !HasEngine() || m_lastAddress.isEmpty() || m_profileHandedOut)
+        return;
+    // The engine's process-wide part stays (it cannot be started twice in one process); the page, its
+    // view and profile go, and the renderer process ends.
+    const QString address = m_lastAddress;
+    m_engine.reset();
+    m_addressWhileReleased = address;
 }

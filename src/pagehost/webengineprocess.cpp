@@ -30,11 +30,7 @@ void PrepareWebEngineProcess()
 {
     // Qt::AA_ShareOpenGLContexts is left off on purpose: it makes the application create a global OpenGL
     // context at start, which loads the GL driver into a program that is signed out most of its life
-    // (about 70 MB here). The page is small and drawn by Qt Quick's software scene graph with the engine's
-    // GPU work off (the engine turns it off itself for that scene graph): about 30 MB less signed in than
-    // through the GL driver. A user's own QT_QUICK_BACKEND wins.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    // (about 70 MB here). The module draws the page with Qt Quick's software scene graph instead.
     const QByteArray current = qgetenv(kFlagsVariable.constData());
     const QByteArray wanted = ChromiumFlagsFor(current, ::geteuid() == 0);
     if (wanted != current)

@@ -7,8 +7,35 @@
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr int kReleaseWhenHiddenMs = 60 * 1000;
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Loaded after the application object, the engine warns that it "seems to be initialized from a plugin"
+// and, in its set-up, that the shared-context attribute came too late: both are intended here (see
+// docs/pagehost.md), so while the module loads and makes its first engine they are dropped; every other
+// message goes on to the handler there was.
+void DropLateSetUpWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
+         message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set"))))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
+
+class QuietEngineSetUp
+{
+public:
+    QuietEngineSetUp() { g_previousHandler = qInstallMessageHandler(DropLateSetUpWarnings); }
+    ~QuietEngineSetUp() { qInstallMessageHandler(g_previousHandler); }
+    QuietEngineSetUp(const QuietEngineSetUp &) = delete;
+    QuietEngineSetUp &operator=(const QuietEngineSetUp &) = delete;
+};
+
+} // namespace
 
 CExplorer::CExplorer(CookieStore &cookies, QWidget *parent)
     : QWidget(parent)
@@ -47,6 +74,7 @@ PageEngine *CExplorer::Engine()
 {
     if (m_engine)
         return m_engine.get();
+    const QuietEngineSetUp quiet;
     if (!m_moduleTried) {
         m_moduleTried = true;
         // Only the module of the program folder is taken, by its absolute path, never one found on the

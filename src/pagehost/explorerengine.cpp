@@ -48,21 +48,6 @@ const char kExternalObjectScript[] = R"js((function () {
     }
 })();)js";
 
-QtMessageHandler g_previousHandler = nullptr;
-
-// The engine's set-up warns, on every first sign-in, that it runs from a plugin and that the shared-context
-// attribute came too late: both are known and intended here (see PrepareWebEngineProcess), so they are
-// dropped; anything else goes on as before.
-void DropLateSetUpWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg &&
-        (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
-         message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set"))))
-        return;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
 } // namespace
 
 namespace QtWebEngineCore {
@@ -201,8 +186,6 @@ extern "C" Q_DECL_EXPORT PageEngine *OrvoCreatePageEngine(int version, const Pag
     // user's own QT_QUICK_BACKEND wins.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    g_previousHandler = qInstallMessageHandler(DropLateSetUpWarnings);
     QtWebEngineCore::initialize(); // once per process; later calls return at once
-    qInstallMessageHandler(g_previousHandler);
     return new ExplorerEngine(*host, container);
 }

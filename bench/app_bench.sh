@@ -110,7 +110,9 @@ start_bare() { # first window of the bare window
     BENCH_T0=$(now_us) "$bin/bare_window" 2 >"$out" 2>/dev/null &
     local pid=$!
     wait_line "$out" first-window 20 || true
-    record bare.first "$(first_ms "$out")"
+    local ms
+    ms=$(first_ms "$out")
+    record bare.first "${ms:-99999}" # no window at all counts as a miss
     stop "$pid"
 }
 start_program() { # first window of the signed-out program
@@ -118,7 +120,9 @@ start_program() { # first window of the signed-out program
     BENCH_T0=$(now_us) "$bin/app_window_bench" 2 >"$out" 2>/dev/null &
     local pid=$!
     wait_line "$out" first-window 20 || true
-    record prog.first "$(first_ms "$out")"
+    local ms
+    ms=$(first_ms "$out")
+    record prog.first "${ms:-99999}"
     wait "$pid" 2>/dev/null || true
 }
 run_bare_window() {

@@ -1,14 +1,13 @@
-// Start-up and idle measurements of the program, driven by bench/app_bench.sh:
-//   app_window_bench bare                 a bare Qt window, the yardstick for the start-up time
-//   app_window_bench signedout <seconds>  Orvoplan's start-up, signed out
-//   app_window_bench signedin <seconds>   Orvoplan signed in as the demo account, then idle
-// Each prints "first-window-ms <n>" (from BENCH_T0, the launcher's clock in ms since the epoch, to the first
-// exposed window) and, for the signed-in run, "signed-in" once the page has loaded. The program ends after
-// <seconds> through its terminate request, as an installer would end it.
+// The program as bench/app_bench.sh measures it: app_window_bench <seconds> starts Orvoplan signed out
+// (private settings, instance name and program folder BENCH_PROGRAM_DIR) and prints "first-window-us <n>"
+// (see firstexpose.h). SIGUSR1 signs in as the demo account through the login pane, as a user would, and
+// prints "signed-in" or "sign-in-failed"; SIGUSR2 hides the window to the tray as its menu item does. The
+// program ends after <seconds> through its terminate request, as an installer would end it.
 
 #include "account/dlgbg.h"
 #include "account/logindlg.h"
 #include "app/orvosyncapp.h"
+#include "firstexpose.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "orvokit/platform/singleinstance.h"
 #include "orvokit/widgets/koreanfonts.h"
@@ -17,56 +16,52 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QLineEdit>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
+#include <csignal>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
-class FirstExpose : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_done && event->type() == QEvent::Expose && qobject_cast<QWindow *>(watched) &&
-            static_cast<QWindow *>(watched)->isExposed()) {
-            m_done = true;
-            const qint64 t0 = qEnvironmentVariable("BENCH_T0").toLongLong();
-            std::printf("first-window-ms %lld\n",
-                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch() - t0));
-            std::fflush(stdout);
-        }
-        return QObject::eventFilter(watched, event);
-    }
+int g_signalPipe[2] = {-1, -1};
 
-private:
-    bool m_done = false;
-};
+void OnSignal(int number)
+{
+    const char byte = static_cast<char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void SignIn(COrvoSyncDlg *window)
+{
+    CLoginDlg *login = window && window->BackgroundPane() ? window->BackgroundPane()->LoginPane() : nullptr;
+    if (!login) {
+        std::printf("sign-in-failed\n");
+        std::fflush(stdout);
+        return;
+    }
+    // The user's window is the active one, as after a start from the desktop (no window manager runs here).
+    window->activateWindow();
+    login->findChild<QComboBox *>(QStringLiteral("IdBox"))->setEditText(QStringLiteral("demo"));
+    login->findChild<QLineEdit *>(QStringLiteral("PasswordBox"))->setText(QStringLiteral("orvo1234"));
+    login->findChild<QAbstractButton *>(QStringLiteral("SignIn"))->click();
+    std::printf("%s\n", window->IsLoggedIn() ? "signed-in" : "sign-in-failed");
+    std::fflush(stdout);
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("bare");
-    const int seconds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
-    if (mode != "bare")
-        PrepareWebEngineProcess();
+    const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 3;
+    PrepareWebEngineProcess();
     QApplication app(argc, argv);
     FirstExpose watcher;
     app.installEventFilter(&watcher);
-
-    if (mode == "bare") {
-        QWidget window;
-        window.resize(425, 287);
-        window.show();
-        QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
-        return app.exec();
-    }
 
     QApplication::setQuitOnLastWindowClosed(false);
     KoreanFonts::Install();
@@ -81,24 +76,22 @@ int main(int argc, char *argv[])
     options.programDir = qEnvironmentVariable("BENCH_PROGRAM_DIR");
     COrvoSyncApp orvoSync(options);
 
-    if (mode == "signedin") {
-        // Sign in through the login pane once it exists, as a user would.
-        auto *poll = new QTimer(&app);
-        QObject::connect(poll, &QTimer::timeout, [&orvoSync, poll] {
-            COrvoSyncDlg *window = orvoSync.MainWindow();
-            CLoginDlg *login =
-                window && window->BackgroundPane() ? window->BackgroundPane()->LoginPane() : nullptr;
-            if (!login)
-                return;
-            poll->stop();
-            login->findChild<QComboBox *>(QStringLiteral("IdBox"))->setEditText(QStringLiteral("demo"));
-            login->findChild<QLineEdit *>(QStringLiteral("PasswordBox"))->setText(QStringLiteral("orvo1234"));
-            login->findChild<QAbstractButton *>(QStringLiteral("SignIn"))->click();
-            std::printf("%s\n", window->IsLoggedIn() ? "signed-in" : "sign-in-failed");
-            std::fflush(stdout);
-        });
-        poll->start(50);
-    }
+    if (::pipe(g_signalPipe) != 0)
+        return 1;
+    QSocketNotifier commands(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, [&orvoSync] {
+        char byte = 0;
+        if (::read(g_signalPipe[0], &byte, 1) != 1)
+            return;
+        COrvoSyncDlg *window = orvoSync.MainWindow();
+        if (byte == SIGUSR1)
+            SignIn(window);
+        else if (byte == SIGUSR2 && window)
+            window->OnCommand(COrvoSyncDlg::ID_HIDESHOW);
+    });
+    std::signal(SIGUSR1, OnSignal);
+    std::signal(SIGUSR2, OnSignal);
+
     QTimer::singleShot(seconds * 1000, [&options] {
         SingleInstance(options.instanceName, options.instanceDir).Send(SingleInstance::kTerminateRequest);
     });

@@ -10,11 +10,13 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,7 +59,8 @@ void BM_HttpClientGet(benchmark::State &state)
 BENCHMARK(BM_CurlEasyGet)->MinTime(1.0);
 BENCHMARK(BM_HttpClientGet)->MinTime(1.0);
 
-// Prints as usual and keeps the mean real time of each benchmark for the ratio.
+// Prints as usual and keeps the mean real time of every run of each benchmark (one per repetition); the
+// ratio is that of the medians, so one slow repetition does not decide it.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -65,11 +68,20 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                runTimes[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> Medians()
+    {
+        std::map<std::string, double> medians;
+        for (auto &[name, values] : runTimes) {
+            std::sort(values.begin(), values.end());
+            medians[name] = values[values.size() / 2];
+        }
+        return medians;
+    }
+    std::map<std::string, std::vector<double>> runTimes;
 };
 
 } // namespace
@@ -95,11 +107,13 @@ int main(int argc, char **argv)
     server.stop();
     thread.join();
 
-    const auto curlTime = reporter.times.find("BM_CurlEasyGet");
-    const auto clientTime = reporter.times.find("BM_HttpClientGet");
-    if (curlTime == reporter.times.end() || clientTime == reporter.times.end() || curlTime->second <= 0)
+    const std::map<std::string, double> times = reporter.Medians();
+    const auto curlTime = times.find("BM_CurlEasyGet");
+    const auto clientTime = times.find("BM_HttpClientGet");
+    if (curlTime == times.end() || clientTime == times.end() || curlTime->second <= 0)
         return 1;
     const double ratio = clientTime->second / curlTime->second;
-    std::printf("\nCHttpClient / bare curl GET: %.3f (target <= 1.2)\n", ratio);
+    std::printf("\nCHttpClient / bare curl GET: %.3f, medians of %zu runs (target <= 1.2)\n", ratio,
+                reporter.runTimes["BM_CurlEasyGet"].size());
     return ratio <= 1.2 ? 0 : 2;
 }

@@ -1,10 +1,14 @@
 // The notification receive path over a buffer of many packets: framing alone, and framing with each
-// packet parsed as the packet handler does. Target: at least 200 MB/s.
+// packet parsed as the packet handler does. Target: at least 200 MB/s for framing with parsing, checked on
+// the median of the runs (--benchmark_repetitions); exits with 2 when it is missed.
 #include "notify/net/packet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,4 +64,40 @@ void BM_FrameAndParse(benchmark::State &state)
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAndParse)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Prints as usual and keeps the bytes per second of every run of framing with parsing.
+class RateReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred ||
+                run.run_name.function_name != "BM_FrameAndParse")
+                continue;
+            const auto rate = run.counters.find("bytes_per_second");
+            if (rate != run.counters.end())
+                rates.push_back(rate->second.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::vector<double> rates;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.rates.empty())
+        return 1;
+    std::sort(reporter.rates.begin(), reporter.rates.end());
+    const double median = reporter.rates[reporter.rates.size() / 2] / 1e6;
+    std::printf("\nframing and parsing: %.0f MB/s, median of %zu (target >= 200 MB/s)\n", median,
+                reporter.rates.size());
+    return median >= 200 ? 0 : 2;
+}

@@ -109,6 +109,11 @@ void CDlgBG::HideAllPanes()
          {static_cast<QWidget *>(m_login), static_cast<QWidget *>(m_lock), static_cast<QWidget *>(m_failure)})
         if (pane)
             pane->hide();
+    // Qt leaves the focus on a hidden line edit when no other control takes it, and its cursor then blinks
+    // every 500 ms for as long as the program runs signed in, also hidden to the tray.
+    QWidget *focus = window()->focusWidget();
+    if (focus && isAncestorOf(focus))
+        focus->clearFocus();
 }
 
 QString CDlgBG::LastPassword() const

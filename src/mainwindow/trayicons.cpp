@@ -42,7 +42,7 @@ QImage TrayIcons::Image(int id)
 {
     const QString path = CDrawHelper::IconPath(id);
     if (QFile::exists(path)) {
-        QImage image(path);
+        const QImage image = CDrawHelper::ReadImageFile(path);
         if (!image.isNull())
             return image.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

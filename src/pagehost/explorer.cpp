@@ -6,6 +6,37 @@
 #include <QDir>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int kReleaseWhenHiddenMs = 60 * 1000;
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Loaded after the application object, the engine warns that it "seems to be initialized from a plugin"
+// and, in its set-up, that the shared-context attribute came too late: both are intended here (see
+// docs/pagehost.md), so while the module loads and makes its first engine they are dropped; every other
+// message goes on to the handler there was.
+void DropLateSetUpWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
+         message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set"))))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+class QuietEngineSetUp
+{
+public:
+    QuietEngineSetUp() { g_previousHandler = qInstallMessageHandler(DropLateSetUpWarnings); }
+    ~QuietEngineSetUp() { qInstallMessageHandler(g_previousHandler); }
+    QuietEngineSetUp(const QuietEngineSetUp &) = delete;
+    QuietEngineSetUp &operator=(const QuietEngineSetUp &) = delete;
+};
+
+} // namespace
+
 CExplorer::CExplorer(CookieStore &cookies, QWidget *parent)
     : QWidget(parent)
     , m_cookies(cookies)
@@ -23,6 +54,9 @@ CExplorer::CExplorer(CookieStore &cookies, QWidget *parent)
         if (m_engine)
             m_engine->ProgramCookieRemoved(cookie);
     });
+    m_hiddenTimer.setSingleShot(true);
+    m_hiddenTimer.setInterval(kReleaseWhenHiddenMs);
+    connect(&m_hiddenTimer, &QTimer::timeout, this, &CExplorer::ReleaseWhileHidden);
 }
 
 CExplorer::~CExplorer()
@@ -40,6 +74,7 @@ PageEngine *CExplorer::Engine()
 {
     if (m_engine)
         return m_engine.get();
+    const QuietEngineSetUp quiet;
     if (!m_moduleTried) {
         m_moduleTried = true;
         // Only the module of the program folder is taken, by its absolute path, never one found on the
@@ -58,7 +93,11 @@ PageEngine *CExplorer::Engine()
     host.beforeNavigate = [this](const QString &address, bool mainFrame) {
         return m_beforeNavigate && m_beforeNavigate(address, mainFrame);
     };
-    host.documentComplete = [this](const QString &address) { Q_EMIT DocumentComplete(address); };
+    host.documentComplete = [this](const QString &address) {
+        if (address != QLatin1String("about:blank")) // a new page's empty first document
+            m_lastAddress = address;
+        Q_EMIT DocumentComplete(address);
+    };
     host.newWindowRequested = [this](const QString &address) { Q_EMIT NewWindowRequested(address); };
     host.cookies = [this] { return m_cookies.AllCookies(); };
     host.insertCookieQuietly = [this](const QNetworkCookie &cookie) { m_cookies.Insert(cookie, true); };
@@ -75,6 +114,7 @@ PageEngine *CExplorer::Engine()
 QWebEngineProfile *CExplorer::Profile()
 {
     PageEngine *engine = Engine();
+    m_profileHandedOut = m_profileHandedOut || engine;
     return engine ? engine->Profile() : nullptr;
 }
 
@@ -90,9 +130,11 @@ bool CExplorer::HasEngine() const
 
 void CExplorer::Navigate(const QString &address)
 {
+    m_addressWhileReleased.clear();
     PageEngine *engine = Engine();
     if (!engine)
         return;
+    m_lastAddress = address;
     engine->Navigate(address);
     QWidget *view = engine->View();
     if (view && layout()->indexOf(view) < 0)
@@ -117,6 +159,8 @@ void CExplorer::ShowPage(const QRect &rect)
 
 void CExplorer::Release()
 {
+    m_hiddenTimer.stop();
+    m_addressWhileReleased.clear();
     if (m_engine)
         m_engine->CloseSecondaryViews();
     m_engine.reset();
@@ -131,4 +175,39 @@ QWidget *CExplorer::OpenSecondaryView(QWidget *parent, const QString &address)
 int CExplorer::SecondaryViewCount() const
 {
     return m_engine ? m_engine->SecondaryViewCount() : 0;
+}
+
+void CExplorer::SetReleaseWhenHidden(int ms)
+{
+    m_hiddenTimer.stop();
+    m_hiddenTimer.setInterval(ms < 0 ? -1 : ms);
+}
+
+void CExplorer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Also when an ancestor hides: the window going to the tray is what counts.
+    if (HasEngine() && m_hiddenTimer.interval() >= 0 && !m_profileHandedOut)
+        m_hiddenTimer.start();
+}
+
+void CExplorer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_hiddenTimer.stop();
+    if (!m_addressWhileReleased.isEmpty())
+        Navigate(QString(m_addressWhileReleased)); // a copy: Navigate clears the member
+}
+
+void CExplorer::ReleaseWhileHidden()
+{
+    // A web tool tip still open keeps the engine: it shares the page's profile.
+    if (isVisible() || !HasEngine() || m_lastAddress.isEmpty() || m_profileHandedOut ||
+        SecondaryViewCount() > 0)
+        return;
+    // The engine's process-wide part stays (it cannot be started twice in one process); the page, its
+    // view and profile go, and the renderer process ends.
+    const QString address = m_lastAddress;
+    m_engine.reset();
+    m_addressWhileReleased = address;
 }

@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -53,12 +54,23 @@ public:
     // to the navigation handler like the page's. Null without an engine (before the first sign-in).
     QWidget *OpenSecondaryView(QWidget *parent, const QString &address);
     int SecondaryViewCount() const;
+    // Hidden means released: once the control has been hidden (with its window, to the tray) for `ms`,
+    // the page and its renderer are dropped as by Release, and showing it again loads the last address
+    // the page showed, signed in through the program's cookies. Default 60 s; negative: never. Skipped
+    // once the profile has been handed out, since the views that share it would lose it.
+    void SetReleaseWhenHidden(int ms);
+    // The page was dropped while hidden and comes back at the next show.
+    bool IsReleasedWhileHidden() const { return !m_addressWhileReleased.isEmpty(); }
 
     // The engine's profile (made on first use; null without the module): other web views of the program
     // share it, and with it the sign-in cookies and the external object.
     QWebEngineProfile *Profile();
     // The page, null before the first Navigate.
     QWebEnginePage *Page() const;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 Q_SIGNALS:
     // DocumentComplete: the main frame finished loading `address`.
@@ -78,4 +90,10 @@ private:
     bool m_moduleTried = false;
     CreatePageEngineFn m_create = nullptr;
     std::unique_ptr<PageEngine> m_engine;
+
+    void ReleaseWhileHidden();
+    QTimer m_hiddenTimer;
+    QString m_lastAddress;          // the page's address: the last navigation or completed document
+    QString m_addressWhileReleased; // not empty while released by ReleaseWhileHidden
+    bool m_profileHandedOut = false;
 };

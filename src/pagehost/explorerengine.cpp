@@ -4,6 +4,8 @@
 #include "pagehost/explorerpage.h"
 #include "pagehost/explorerview.h"
 
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -220,6 +222,12 @@ extern "C" Q_DECL_EXPORT PageEngine *OrvoCreatePageEngine(int version, const Pag
 {
     if (version != kPageEngineVersion || !host)
         return nullptr;
+    // The page is small and drawn by Qt Quick's software scene graph, for which the engine turns its GPU
+    // work off: about 30 MB less than through Mesa's GL. Set here, before the engine's first Qt Quick
+    // window, not in the environment, which programs the user opens from this one would inherit; a
+    // user's own QT_QUICK_BACKEND wins.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QtWebEngineCore::initialize(); // once per process; later calls return at once
     return new ExplorerEngine(*host, container);
 }

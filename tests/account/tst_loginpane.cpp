@@ -128,6 +128,7 @@ private Q_SLOTS:
     void lockPaneTakesTheSignedInPassword();
     void emptyBoxesDoNothing();
     void secureSettingHoldsWithoutSavedAccount();
+    void hiddenPanesKeepNoFocus();
 
 private:
     std::unique_ptr<LocalServiceProcess> m_service;
@@ -351,6 +352,20 @@ void TestLoginPane::secureSettingHoldsWithoutSavedAccount()
     const QByteArray host = requests.constFirst().Header("Host");
     const QByteArray httpsPort = QByteArray(":") + QByteArray::number(m_service->HttpsPort());
     QVERIFY2(host.endsWith(httpsPort), host.constData());
+}
+
+void TestLoginPane::hiddenPanesKeepNoFocus()
+{
+    // A focused line edit blinks its cursor twice a second; once the panes are hidden after sign-in none
+    // of them may keep the focus.
+    World w;
+    w.bg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.bg.get()));
+    w.IdBox()->setFocus();
+    QVERIFY(w.bg->isAncestorOf(QApplication::focusWidget()));
+    w.bg->HideAllPanes();
+    QVERIFY(!w.bg->focusWidget());
+    QVERIFY(!QApplication::focusWidget() || !w.bg->isAncestorOf(QApplication::focusWidget()));
 }
 
 QTEST_MAIN(TestLoginPane)

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void rightClickShowsNoMenu();
     void droppedFileIsNotOpened();
     void keysThePageLeavesReachTheWindow();
+    void hiddenPageIsReleasedAndComesBack();
     void rootOnlyGetsNoSandbox_data();
     void rootOnlyGetsNoSandbox();
 
@@ -384,16 +385,62 @@ void TestExplorer::keysThePageLeavesReachTheWindow()
     QTRY_COMPARE(window.keys, QList<int>{Qt::Key_Q});
 }
 
+void TestExplorer::hiddenPageIsReleasedAndComesBack()
+{
+    QNetworkCookie session("SESSION", "abc123");
+    session.setDomain(QStringLiteral("127.0.0.1"));
+    session.setPath(QStringLiteral("/"));
+    m_cookies->Insert(session);
+    m_explorer->SetReleaseWhenHidden(300);
+    QVERIFY(LoadLinks());
+    QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
+    const QString echo = QString::fromLatin1(m_server.Base() + "/echo");
+    m_explorer->Navigate(echo);
+    QVERIFY(complete.wait(10000));
+
+    // Shown again before the delay: the same page, nothing reloaded.
+    QWebEnginePage *page = m_explorer->Page();
+    m_explorer->hide();
+    QTest::qWait(100);
+    m_explorer->show();
+    QTest::qWait(400);
+    QCOMPARE(m_explorer->Page(), page);
+
+    // Hidden long enough: released; shown: the last address again, signed in.
+    m_explorer->hide();
+    QTRY_VERIFY(!m_explorer->HasEngine());
+    QVERIFY(m_explorer->IsReleasedWhileHidden());
+    complete.clear();
+    m_server.cookieHeaders.clear();
+    m_explorer->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty() && complete.constLast().at(0).toString() == echo, 10000);
+    QVERIFY(m_explorer->HasEngine());
+    QVERIFY(!m_explorer->IsReleasedWhileHidden());
+    QCOMPARE(m_server.cookieHeaders.constLast(), QByteArray("SESSION=abc123"));
+
+    // Released by a logout while hidden: nothing comes back.
+    m_explorer->hide();
+    QTRY_VERIFY(!m_explorer->HasEngine());
+    m_explorer->Release();
+    complete.clear();
+    m_explorer->show();
+    QVERIFY(!complete.wait(500));
+    QVERIFY(!m_explorer->HasEngine());
+}
+
 void TestExplorer::rootOnlyGetsNoSandbox_data()
 {
     QTest::addColumn<QByteArray>("current");
     QTest::addColumn<bool>("root");
     QTest::addColumn<QByteArray>("flags");
     QTest::newRow("user keeps the sandbox") << QByteArray("--foo") << false << QByteArray("--foo");
-    QTest::newRow("root, no flags yet") << QByteArray() << true << QByteArray("--no-sandbox");
-    QTest::newRow("root, flags kept") << QByteArray(" --foo ") << true << QByteArray("--foo --no-sandbox");
-    QTest::newRow("root, already there")
-        << QByteArray("--no-sandbox --foo") << true << QByteArray("--no-sandbox --foo");
+    QTest::newRow("root, no flags yet") << QByteArray() << true << QByteArray("--no-sandbox --no-zygote");
+    QTest::newRow("root, flags kept")
+        << QByteArray(" --foo ") << true << QByteArray("--foo --no-sandbox --no-zygote");
+    QTest::newRow("root, one already there")
+        << QByteArray("--no-sandbox --foo") << true << QByteArray("--no-sandbox --foo --no-zygote");
+    QTest::newRow("root, both already there")
+        << QByteArray("--no-zygote --no-sandbox") << true << QByteArray("--no-zygote --no-sandbox");
 }
 
 void TestExplorer::rootOnlyGetsNoSandbox()

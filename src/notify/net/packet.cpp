@@ -123,13 +123,6 @@ std::size_t NextTokenView(std::string_view text, std::size_t pos, std::string_vi
     return next;
 }
 
-void AppendTokens(CVector<CTokenInfo> &tokens, std::string_view text, std::string_view delimiter)
-{
-    std::string_view token;
-    for (std::size_t pos = 0; (pos = NextTokenView(text, pos, delimiter, token)) != std::string_view::npos;)
-        tokens.push_back(std::make_unique<CTokenInfo>(CTokenInfo{std::string(token)}));
-}
-
 } // namespace
 
 std::size_t NextToken(std::string_view text, std::size_t pos, std::string_view delimiter, std::string &token)
@@ -142,7 +135,20 @@ std::size_t NextToken(std::string_view text, std::size_t pos, std::string_view d
 
 void CCmdPacket::Clear()
 {
-    m_tokens.clear();
+    m_tokenCount = 0;
+}
+
+void CCmdPacket::SetTokens(std::string_view text, std::string_view delimiter)
+{
+    m_tokenCount = 0;
+    std::string_view token;
+    for (std::size_t pos = 0; (pos = NextTokenView(text, pos, delimiter, token)) != std::string_view::npos;) {
+        if (std::size_t(m_tokenCount) < m_tokens.size())
+            m_tokens[std::size_t(m_tokenCount)]->text.assign(token.data(), token.size());
+        else
+            m_tokens.push_back(std::make_unique<CTokenInfo>(CTokenInfo{std::string(token)}));
+        ++m_tokenCount;
+    }
 }
 
 bool CCmdPacket::Split(std::string_view text, std::string_view delimiter)
@@ -152,13 +158,13 @@ bool CCmdPacket::Split(std::string_view text, std::string_view delimiter)
     m_raw.assign(text.data(), text.size());
     Clear();
     m_commandCode = 0;
-    AppendTokens(m_tokens, text, delimiter);
+    SetTokens(text, delimiter);
     return true;
 }
 
 const CTokenInfo *CCmdPacket::Token(int i) const
 {
-    if (i < 0 || i >= int(m_tokens.size()))
+    if (i < 0 || i >= m_tokenCount)
         return nullptr;
     return m_tokens[std::size_t(i)].get();
 }
@@ -169,19 +175,23 @@ std::string_view CCmdPacket::TokenText(int i) const
     return token ? std::string_view(token->text) : std::string_view();
 }
 
-std::unique_ptr<CMimeAttribute> ParseAttribute(std::string_view line)
+namespace {
+
+// Fills `attribute` from a header line, reusing its strings and parameters (a connection's packets have
+// the same shape one after the other); false when the line is no header.
+bool FillAttribute(std::string_view line, CMimeAttribute &attribute)
 {
     std::string_view name;
     const std::size_t pos = NextTokenView(line, 0, ":", name);
     if (pos == std::string_view::npos)
-        return nullptr;
+        return false;
     std::string_view parts;
     if (NextTokenView(line, pos, ":", parts) == std::string_view::npos)
-        return nullptr;
+        return false;
 
-    auto attribute = std::make_unique<CMimeAttribute>();
-    attribute->name = std::string(name);
-    attribute->parameters.reserve(4); // header lines carry a handful of parts; one allocation for them
+    attribute.name.assign(name.data(), name.size());
+    attribute.value.reset();
+    std::size_t used = 0;
     std::string_view part;
     for (std::size_t at = 0; (at = NextTokenView(parts, at, ";", part)) != std::string_view::npos;) {
         std::string_view key, value, extra;
@@ -191,12 +201,30 @@ std::unique_ptr<CMimeAttribute> ParseAttribute(std::string_view line)
         const std::size_t q = NextTokenView(part, p, "=", value);
         if (q != std::string_view::npos && NextTokenView(part, q, "=", extra) != std::string_view::npos)
             continue; // "a=b=c" is no parameter
-        auto parameter = std::make_unique<CMimeAttribute>();
-        parameter->name = std::string(key);
-        if (q != std::string_view::npos)
-            parameter->value = std::string(value);
-        attribute->parameters.push_back(std::move(parameter));
+        if (used == attribute.parameters.size())
+            attribute.parameters.push_back(std::make_unique<CMimeAttribute>());
+        CMimeAttribute &parameter = *attribute.parameters[used++];
+        parameter.name.assign(key.data(), key.size());
+        if (q == std::string_view::npos)
+            parameter.value.reset();
+        else if (parameter.value)
+            parameter.value->assign(value.data(), value.size());
+        else
+            parameter.value.emplace(value);
+        parameter.parameters.clear();
     }
+    attribute.parameters.resize(used);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<CMimeAttribute> ParseAttribute(std::string_view line)
+{
+    auto attribute = std::make_unique<CMimeAttribute>();
+    attribute->parameters.reserve(4); // header lines carry a handful of parts; one allocation for them
+    if (!FillAttribute(line, *attribute))
+        return nullptr;
     return attribute;
 }
 
@@ -212,24 +240,45 @@ bool CMsgPacket::Parse(std::string_view text)
     if (text.empty())
         return false;
     m_raw.assign(text.data(), text.size());
-    Clear();
+    CCmdPacket::Clear();
+    // The last packet's attributes become spares, the first of them on top.
+    while (!m_attributes.empty()) {
+        m_spareAttributes.push_back(std::move(m_attributes.back()));
+        m_attributes.pop_back();
+    }
     m_commandCode = 0;
 
     std::string_view header = text;
     const std::size_t blankLine = text.find("\r\n\r\n");
     if (blankLine != std::string_view::npos) {
         header = text.substr(0, blankLine);
-        m_body.emplace(text.substr(blankLine + 4));
+        const std::string_view body = text.substr(blankLine + 4);
+        if (m_body)
+            m_body->assign(body.data(), body.size()); // keeps the last body's buffer
+        else
+            m_body.emplace(body);
+    } else {
+        m_body.reset();
     }
 
     std::string_view line;
     bool first = true;
     for (std::size_t pos = 0; (pos = NextTokenView(header, pos, kCrLf, line)) != std::string_view::npos;) {
         if (first) {
-            AppendTokens(m_tokens, line, {});
+            SetTokens(line, {});
             first = false;
-        } else if (auto attribute = ParseAttribute(line)) {
-            m_attributes.push_back(std::move(attribute));
+        } else {
+            std::unique_ptr<CMimeAttribute> attribute;
+            if (m_spareAttributes.empty()) {
+                attribute = std::make_unique<CMimeAttribute>();
+            } else {
+                attribute = std::move(m_spareAttributes.back());
+                m_spareAttributes.pop_back();
+            }
+            if (FillAttribute(line, *attribute))
+                m_attributes.push_back(std::move(attribute));
+            else
+                m_spareAttributes.push_back(std::move(attribute));
         }
     }
     return true;

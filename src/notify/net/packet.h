@@ -69,7 +69,7 @@ public:
     // False for empty text. Otherwise the tokens of `text` at `delimiter` (blanks when empty).
     bool Split(std::string_view text, std::string_view delimiter = {});
 
-    int TokenCount() const { return int(m_tokens.size()); }
+    int TokenCount() const { return m_tokenCount; }
     const CTokenInfo *Token(int i) const;
     // The token's text, empty when i is out of range.
     std::string_view TokenText(int i) const;
@@ -80,7 +80,12 @@ public:
     int m_commandCode = -1; // -1 when made, 0 after a split; the connection sets it from the table
 
 protected:
+    // The tokens of the last split or parse, then spare ones: a connection parses thousands of packets
+    // with one object, and keeping the token strings saves two allocations per word.
+    void SetTokens(std::string_view text, std::string_view delimiter);
+
     CVector<CTokenInfo> m_tokens;
+    int m_tokenCount = 0;
     std::string m_raw;
 };
 
@@ -108,6 +113,7 @@ public:
 private:
     std::optional<std::string> m_body;
     CVector<CMimeAttribute> m_attributes;
+    CVector<CMimeAttribute> m_spareAttributes; // of earlier packets, filled again by the next ones
 };
 
 // One outgoing packet: exactly the bytes to send, without a terminating zero. An empty packet is the send

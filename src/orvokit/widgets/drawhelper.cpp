@@ -4,7 +4,9 @@
 #include "orvokit/widgets/koreanfonts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
@@ -67,9 +69,18 @@ QString CDrawHelper::SkinCursorPath(int id)
     return QStringLiteral(":/orvoskin/cursor/%1.png").arg(id);
 }
 
+QImage CDrawHelper::ReadImageFile(const QString &path)
+{
+    if (!QFile::exists(path))
+        return {}; // the reader would warn about the device it cannot open
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QImage CDrawHelper::LoadImageChecked(const QString &path, const QSize &expected, bool *fallback)
 {
-    QImage img(path);
+    const QImage img = ReadImageFile(path);
     QString problem;
     if (img.isNull())
         problem = QFile::exists(path) ? QStringLiteral("is unreadable") : QStringLiteral("is missing");

@@ -34,6 +34,10 @@ public:
     static QString SkinBitmapPath(int id); // ":/orvoskin/bitmap/<id>.png"
     static QString SkinCursorPath(int id); // ":/orvoskin/cursor/<id>.png"
 
+    // Reads an image file in the format its suffix names, null when it cannot. The image plugins are never
+    // asked to guess: for that Qt loads every one of them (gif, ico, jpeg, svg with its library) into the
+    // process, while the artwork is PNG, which Qt reads itself.
+    static QImage ReadImageFile(const QString &path);
     // Loads a picture; when it is missing, or its size differs from a given expected size, reports that
     // once and answers a plain stand-in (of the expected size, or 16 x 16).
     static QImage LoadImageChecked(const QString &path, const QSize &expected = {}, bool *fallback = nullptr);

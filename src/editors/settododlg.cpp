@@ -225,15 +225,21 @@ void CSetTodoDlg::OnNoDueDate()
     m_sms->setChecked(false);
 }
 
+bool CSetTodoDlg::AlarmHasDue()
+{
+    if (HasDue())
+        return true;
+    Message(kWarning, kNoDueForAlarm);
+    m_program->setChecked(false);
+    m_sms->setChecked(false);
+    OpenDuePopup();
+    return false;
+}
+
 void CSetTodoDlg::OnProgramBox(bool checked)
 {
-    if (!HasDue()) {
-        Message(kWarning, kNoDueForAlarm);
-        m_program->setChecked(false);
-        m_sms->setChecked(false);
-        OpenDuePopup();
+    if (!AlarmHasDue())
         return;
-    }
     if (checked)
         m_lead->setEnabled(true);
     else if (!m_sms->isChecked())
@@ -242,13 +248,8 @@ void CSetTodoDlg::OnProgramBox(bool checked)
 
 void CSetTodoDlg::OnSmsBox(bool checked)
 {
-    if (!HasDue()) {
-        Message(kWarning, kNoDueForAlarm);
-        m_program->setChecked(false);
-        m_sms->setChecked(false);
-        OpenDuePopup();
+    if (!AlarmHasDue())
         return;
-    }
     if (!checked) {
         if (!m_program->isChecked())
             m_lead->setEnabled(false);

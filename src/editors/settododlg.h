@@ -82,6 +82,8 @@ private:
     QString DueText() const;
     void SetDueText(const QString &text);
     void OpenDuePopup();
+    // An alarm goes off a due date: without one, both boxes are cleared and the date's calendar opens.
+    bool AlarmHasDue();
     void OnProgramBox(bool checked);
     void OnSmsBox(bool checked);
     void OnNoDueDate();

@@ -9,9 +9,9 @@
 #include "service/servicesession.h"
 #include "service/settingsstore.h"
 
-#include "editors/recordingmessages.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingmessages.h"
 #include "support/signedinservice.h"
 
 #include <QApplication>

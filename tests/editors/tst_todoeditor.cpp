@@ -12,9 +12,9 @@
 #include "service/settingsstore.h"
 #include "service/wirefields.h"
 
-#include "editors/recordingmessages.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingmessages.h"
 #include "support/recordingsoundplayer.h"
 #include "support/signedinservice.h"
 

@@ -535,45 +535,38 @@ void CSetAppointmentDlg::WarnBadDate()
     Message(kWarning, kBadDate);
 }
 
-void CSetAppointmentDlg::OnStartDateWritten()
+bool CSetAppointmentDlg::ApplyDateRule(bool startWritten)
 {
     if (m_applyingDates)
-        return;
+        return false;
     DateTexts::DateRange dates{m_startDate->text(), m_endDate->text()};
-    const DateTexts::DateEdit result = DateTexts::ApplyStartDateRule(dates, Today());
+    const DateTexts::DateEdit result = startWritten ? DateTexts::ApplyStartDateRule(dates, Today())
+                                                    : DateTexts::ApplyEndDateRule(dates, Today());
     if (result == DateTexts::DateEdit::Ignored)
-        return;
+        return false;
     if (result == DateTexts::DateEdit::Invalid) {
         WarnBadDate();
-        return;
+        return false;
     }
-    if (dates.end != m_endDate->text()) {
-        m_applyingDates = true;
+    // Only the other box moves; writing it must not run its own rule.
+    m_applyingDates = true;
+    if (dates.start != m_startDate->text())
+        m_startDate->WriteText(dates.start);
+    if (dates.end != m_endDate->text())
         m_endDate->WriteText(dates.end);
-        m_applyingDates = false;
-    }
-    if (m_startTime->isEnabled())
+    m_applyingDates = false;
+    return true;
+}
+
+void CSetAppointmentDlg::OnStartDateWritten()
+{
+    if (ApplyDateRule(true) && m_startTime->isEnabled())
         m_startTime->setFocus();
 }
 
 void CSetAppointmentDlg::OnEndDateWritten()
 {
-    if (m_applyingDates)
-        return;
-    DateTexts::DateRange dates{m_startDate->text(), m_endDate->text()};
-    const DateTexts::DateEdit result = DateTexts::ApplyEndDateRule(dates, Today());
-    if (result == DateTexts::DateEdit::Ignored)
-        return;
-    if (result == DateTexts::DateEdit::Invalid) {
-        WarnBadDate();
-        return;
-    }
-    if (dates.start != m_startDate->text()) {
-        m_applyingDates = true;
-        m_startDate->WriteText(dates.start);
-        m_applyingDates = false;
-    }
-    if (m_endTime->isEnabled())
+    if (ApplyDateRule(false) && m_endTime->isEnabled())
         m_endTime->setFocus();
 }
 

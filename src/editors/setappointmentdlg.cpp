@@ -7,6 +7,7 @@
 #include "editors/editorstyle.h"
 #include "editors/myedit.h"
 #include "editors/quickentry.h"
+#include "editors/smsalarmtexts.h"
 #include "notify/phonetooltip.h"
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/drawhelper.h"
@@ -52,14 +53,7 @@ const QString kAddCategoryNotice =
     u"\r\n단, 변경 후에 Orvoplan를 ‘새로고침’ 하거나 \r\n다시 로그인 했을 때 반영됩니다.\r\n\n지금 "
     u"카테고리를 추가하러 "
     u"이동 하시겠습니까?\r\n"_s;
-const QString kSmsCaption = u"휴대폰 문자메시지 알림"_s;
-const QString kSmsQuestion = u"문자메시지 알림은 웹 페이지에서 인증을 받아야 사용 가능합니다.\r\n1회 인증 "
-                             u"이후에는 알림을 무료로 제공받을 수 "
-                             u"있으며.\r\n인증을 받은 후 Orvoplan를 ‘새로고침’하거나 다시 로그인 해야 "
-                             u"합니다.\r\n\r\n확인 버튼을 누르면 "
-                             u"인증페이지로 이동합니다. \r\n"_s;
 const QString kCategoryPage = u"/sharp/category_new"_s;
-const QString kSmsPage = u"/sharp/calendar_setting"_s;
 
 constexpr int kWidth = 392;
 constexpr int kClosedHeight = 274;
@@ -643,9 +637,9 @@ void CSetAppointmentDlg::OnPhoneBox()
         m_alarmLead->setEnabled(true);
         return;
     }
-    if (Message(kSmsCaption, kSmsQuestion, 3)) {
+    if (Message(SmsAlarmTexts::kCaption, SmsAlarmTexts::kQuestion, 3)) {
         if (m_deps.openServicePage)
-            m_deps.openServicePage(kSmsPage);
+            m_deps.openServicePage(SmsAlarmTexts::kSettingPath);
         m_alarmLead->setEnabled(true);
     }
     m_alarmPhone->setChecked(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/smsalarmtexts.h"
 #include "service/todorequests.h"
 #include "skin/orvodlg.h"
 
@@ -67,8 +68,8 @@ public:
     static const QString kDueConflict;
     static const QString kImportanceConflict;
     static const QString kNoDueForAlarm;
-    static const QString kSmsQuestion;
-    static const QString kSmsCaption;
+    static inline const QString &kSmsQuestion = SmsAlarmTexts::kQuestion;
+    static inline const QString &kSmsCaption = SmsAlarmTexts::kCaption;
 
 protected:
     bool OnCommand(int id) override;

@@ -16,6 +16,7 @@
 #include "service/datebox.h"
 #include "service/servicesession.h"
 #include "service/settingsstore.h"
+#include "service/windowopener.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -38,8 +39,8 @@ namespace {
 const QString kMorning = u"오전"_s;
 const QString kAfternoon = u"오후"_s;
 const QString kHttpPrefix = u"http://"_s;
-const QString kWarning = u"경고"_s;
-const QString kNotice = u"알림"_s;
+const QString &kWarning = WindowOpener::kCaptionWarning;
+const QString &kNotice = WindowOpener::kCaptionNotice;
 const QString kBadDate = u"날짜의 형식이 잘못되었습니다."_s;
 const QString kBadStartDate = u"시작 날짜의 형식이 잘못되었습니다."_s;
 const QString kBadEndDate = u"종료 날짜의 형식이 잘못되었습니다."_s;

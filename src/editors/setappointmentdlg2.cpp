@@ -36,8 +36,8 @@ const QString CSetAppointmentDlg2::kSaveFailed =
 
 namespace {
 
-const QString kWarning = u"경고"_s;
-const QString kNotice = u"알림"_s;
+const QString &kWarning = WindowOpener::kCaptionWarning;
+const QString &kNotice = WindowOpener::kCaptionNotice;
 const QString kHttpPlaceholder = u"http://"_s;
 // A new memorial repeats every year.
 const QString kYearlyRule = u"FREQ=YEARLY;INTERVAL=1;"_s;

@@ -31,7 +31,7 @@ const QString CSetTodoDlg::kNoDueForAlarm = u"알람을 설정하시려면 마�
 namespace {
 
 const QString kProgramCaption = u"Orvoplan"_s;
-const QString kWarning = u"경고"_s;
+const QString &kWarning = WindowOpener::kCaptionWarning;
 constexpr int kWidth = 300;
 constexpr int kHeight = 206;
 const QColor kGrey(136, 136, 136);

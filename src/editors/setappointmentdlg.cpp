@@ -1,5 +1,6 @@
 #include "editors/setappointmentdlg.h"
 
+#include "editors/alarmrow.h"
 #include "editors/categorylist.h"
 #include "editors/datetexts.h"
 #include "editors/dlgsetappointrecur.h"
@@ -621,23 +622,13 @@ void CSetAppointmentDlg::ApplyCalendarAlarm(const _comboItem &calendar)
 
 void CSetAppointmentDlg::OnProgramBox()
 {
-    if (m_alarmProgram->isChecked())
-        m_alarmLead->setEnabled(true);
-    else if (!m_alarmPhone->isChecked())
-        m_alarmLead->setEnabled(false);
+    AlarmRow::ProgramToggled(m_alarmProgram->isChecked(), *m_alarmPhone, *m_alarmLead);
 }
 
 void CSetAppointmentDlg::OnPhoneBox()
 {
-    if (!m_alarmPhone->isChecked()) {
-        if (!m_alarmProgram->isChecked())
-            m_alarmLead->setEnabled(false);
+    if (AlarmRow::SmsToggled(m_alarmPhone->isChecked(), *m_alarmProgram, *m_alarmLead, m_requests))
         return;
-    }
-    if (m_requests.CheckSmsAuthorization()) {
-        m_alarmLead->setEnabled(true);
-        return;
-    }
     if (Message(SmsAlarmTexts::kCaption, SmsAlarmTexts::kQuestion, 3)) {
         if (m_deps.openServicePage)
             m_deps.openServicePage(SmsAlarmTexts::kSettingPath);

@@ -1,6 +1,7 @@
 #include "editors/setappointmentdlg2.h"
 
 #include "calendar/lunaranniversary.h"
+#include "editors/alarmrow.h"
 #include "editors/comboboxsuper.h"
 #include "editors/datetexts.h"
 #include "editors/dlglunardetail.h"
@@ -448,24 +449,14 @@ void CSetAppointmentDlg2::OnLunarDetail()
 
 void CSetAppointmentDlg2::OnProgramBox(bool checked)
 {
-    if (checked)
-        m_lead->setEnabled(true);
-    else if (!m_sms->isChecked())
-        m_lead->setEnabled(false);
+    AlarmRow::ProgramToggled(checked, *m_sms, *m_lead);
 }
 
 void CSetAppointmentDlg2::OnSmsBox(bool checked)
 {
-    if (!checked) {
-        if (!m_program->isChecked())
-            m_lead->setEnabled(false);
-        return;
-    }
     CalendarRequests requests(m_session);
-    if (requests.CheckSmsAuthorization()) {
-        m_lead->setEnabled(true);
+    if (AlarmRow::SmsToggled(checked, *m_program, *m_lead, requests))
         return;
-    }
     if (m_messages.Message(this, kSmsCaption, kSmsQuestion, 3)) {
         if (m_openLink)
             m_openLink(m_session.Url(HostRole::CalendarHost, SmsAlarmTexts::kSettingPath));

@@ -1,5 +1,6 @@
 #include "editors/settododlg.h"
 
+#include "editors/alarmrow.h"
 #include "editors/bitmapslider.h"
 #include "editors/datetexts.h"
 #include "editors/editorstyle.h"
@@ -234,28 +235,17 @@ bool CSetTodoDlg::AlarmHasDue()
 
 void CSetTodoDlg::OnProgramBox(bool checked)
 {
-    if (!AlarmHasDue())
-        return;
-    if (checked)
-        m_lead->setEnabled(true);
-    else if (!m_sms->isChecked())
-        m_lead->setEnabled(false);
+    if (AlarmHasDue())
+        AlarmRow::ProgramToggled(checked, *m_sms, *m_lead);
 }
 
 void CSetTodoDlg::OnSmsBox(bool checked)
 {
     if (!AlarmHasDue())
         return;
-    if (!checked) {
-        if (!m_program->isChecked())
-            m_lead->setEnabled(false);
-        return;
-    }
     CalendarRequests requests(m_session);
-    if (requests.CheckSmsAuthorization()) {
-        m_lead->setEnabled(true);
+    if (AlarmRow::SmsToggled(checked, *m_program, *m_lead, requests))
         return;
-    }
     if (m_messages.Message(this, kSmsCaption, kSmsQuestion, 3)) {
         const QString address = m_session.Url(HostRole::CalendarHost, SmsAlarmTexts::kSettingPath);
         if (m_openLink)

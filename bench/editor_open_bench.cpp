@@ -43,38 +43,54 @@ struct World
 
 World *g_world = nullptr;
 
+EditorDeps Deps(World &w)
+{
+    EditorDeps deps{*w.session, *w.settings, {}, {}, {}, {}, {}};
+    deps.message = [](QWidget *, const QString &, const QString &, int, int *) { return true; };
+    return deps;
+}
+
+// The event editor for the demo event, built and shown.
+void OpenOnce(World &w, const EditorDeps &deps)
+{
+    CSetAppointmentDlg dlg(deps);
+    dlg.m_eventId = w.eventId;
+    dlg.m_occurrenceStart = w.start;
+    dlg.m_occurrenceEnd = w.end;
+    dlg.Build();
+    dlg.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(dlg.isVisible());
+}
+
+// The three reads the editor makes when it opens, without the editor.
+void ReadOnce(World &w, CalendarRequests &requests)
+{
+    CalendarList list;
+    bool useUrl = false;
+    EventValues values;
+    values.occurrenceStart = w.start;
+    values.occurrenceEnd = w.end;
+    requests.LoadCalendars(list);
+    requests.LoadPreference(useUrl);
+    requests.LoadEvent(list.items.isEmpty() ? 0 : list.items.first().ItemData(), w.eventId, list, values);
+    benchmark::DoNotOptimize(values.title);
+}
+
 void OpenEditor(benchmark::State &state)
 {
     World &w = *g_world;
-    EditorDeps deps{*w.session, *w.settings, {}, {}, {}, {}, {}};
-    deps.message = [](QWidget *, const QString &, const QString &, int, int *) { return true; };
-    for (auto _ : state) {
-        CSetAppointmentDlg dlg(deps);
-        dlg.m_eventId = w.eventId;
-        dlg.m_occurrenceStart = w.start;
-        dlg.m_occurrenceEnd = w.end;
-        dlg.Build();
-        dlg.show();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(dlg.isVisible());
-    }
+    const EditorDeps deps = Deps(w);
+    for (auto _ : state)
+        OpenOnce(w, deps);
 }
 
 void BareReads(benchmark::State &state)
 {
     World &w = *g_world;
     CalendarRequests requests(*w.session);
-    for (auto _ : state) {
-        CalendarList list;
-        bool useUrl = false;
-        EventValues values;
-        values.occurrenceStart = w.start;
-        values.occurrenceEnd = w.end;
-        requests.LoadCalendars(list);
-        requests.LoadPreference(useUrl);
-        requests.LoadEvent(list.items.isEmpty() ? 0 : list.items.first().ItemData(), w.eventId, list, values);
-        benchmark::DoNotOptimize(values.title);
-    }
+    for (auto _ : state)
+        ReadOnce(w, requests);
 }
 
 // One iteration of a benchmark body outside the library's loop.
@@ -83,25 +99,10 @@ void OneRun(void (*run)(benchmark::State &))
     World &w = *g_world;
     if (run == BareReads) {
         CalendarRequests requests(*w.session);
-        CalendarList list;
-        bool useUrl = false;
-        EventValues values;
-        values.occurrenceStart = w.start;
-        values.occurrenceEnd = w.end;
-        requests.LoadCalendars(list);
-        requests.LoadPreference(useUrl);
-        requests.LoadEvent(list.items.isEmpty() ? 0 : list.items.first().ItemData(), w.eventId, list, values);
+        ReadOnce(w, requests);
         return;
     }
-    EditorDeps deps{*w.session, *w.settings, {}, {}, {}, {}, {}};
-    deps.message = [](QWidget *, const QString &, const QString &, int, int *) { return true; };
-    CSetAppointmentDlg dlg(deps);
-    dlg.m_eventId = w.eventId;
-    dlg.m_occurrenceStart = w.start;
-    dlg.m_occurrenceEnd = w.end;
-    dlg.Build();
-    dlg.show();
-    QCoreApplication::processEvents();
+    OpenOnce(w, Deps(w));
 }
 
 double Median(std::vector<double> v)

@@ -66,10 +66,6 @@ struct EventRoutes : DatedItemRoutes
     }
     void Create()
     {
-        if (!RequireSession())
-            return;
-        if (!PathCalendarKnown())
-            return c.Error(kErrorNotFound);
         CreateDated(
             Item::Kind::Event, [this](Item &it, bool creating) { return ReadEventForm(it, creating); },
             EventXml);

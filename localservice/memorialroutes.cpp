@@ -103,10 +103,6 @@ struct MemorialRoutes : DatedItemRoutes
     }
     void Create()
     {
-        if (!RequireSession())
-            return;
-        if (!PathCalendarKnown())
-            return c.Error(kErrorNotFound);
         CreateDated(
             Item::Kind::Memorial, [this](Item &it, bool creating) { return ReadMemorialForm(it, creating); },
             MemorialXml);

@@ -262,6 +262,10 @@ bool RouteBase::RequirePageSession()
 void DatedItemRoutes::CreateDated(Item::Kind kind, const std::function<bool(Item &, bool)> &readForm,
                                   QByteArray (*toXml)(const Item &))
 {
+    if (!RequireSession())
+        return;
+    if (!PathCalendarKnown())
+        return c.Error(kErrorNotFound);
     Item it;
     it.kind = kind;
     if (!readForm(it, true))

@@ -73,6 +73,7 @@ struct DatedItemRoutes : RouteBase
 
     bool ReadTitleAndCalendar(Item &it, bool creating);
     bool ReadRule(Item &it);
+    // A new item from the form, in a calendar of the account; the calendar in the path must be known.
     void CreateDated(Item::Kind kind, const std::function<bool(Item &, bool)> &readForm,
                      QByteArray (*toXml)(const Item &));
     QDate OccurrenceDay() const;

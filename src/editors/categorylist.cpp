@@ -4,8 +4,6 @@
 #include "service/calendarrequests.h"
 
 #include <QPainter>
-#include <QStylePainter>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -14,35 +12,11 @@ QColor FromColorRef(quint32 ref)
     return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF));
 }
 
-class CategoryDelegate : public QStyledItemDelegate
-{
-public:
-    explicit CategoryDelegate(CCategoryList *list)
-        : QStyledItemDelegate(list)
-        , m_list(list)
-    {
-    }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        m_list->DrawEntry(*painter, option.rect, index.row(), option.state & QStyle::State_Selected);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(qMax(size.height(), 18));
-        return size;
-    }
-
-private:
-    CCategoryList *m_list;
-};
-
 } // namespace
 
 CCategoryList::CCategoryList(QWidget *parent)
-    : QComboBox(parent)
+    : COwnerDrawCombo(parent)
 {
-    setItemDelegate(new CategoryDelegate(this));
 }
 
 void CCategoryList::SetCalendars(const CalendarList *calendars)
@@ -84,16 +58,4 @@ void CCategoryList::DrawEntry(QPainter &painter, const QRect &rect, int index, b
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.restore();
-}
-
-void CCategoryList::paintEvent(QPaintEvent *)
-{
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText.clear();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    DrawEntry(painter, field, currentIndex(), false);
 }

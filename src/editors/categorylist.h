@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QComboBox>
+#include "editors/ownerdrawcombo.h"
 
 struct CalendarList;
 
 // The event editor's category list (1085): each calendar drawn on its own colour with a white label
 // ("(공유)" for shared ones), the add-category entry in black, the selected entry framed in black. Item data
 // is the calendar's numeric id.
-class CCategoryList : public QComboBox
+class CCategoryList : public COwnerDrawCombo
 {
     Q_OBJECT
 public:
@@ -17,11 +17,7 @@ public:
     void SetCalendars(const CalendarList *calendars);
     const CalendarList *Calendars() const { return m_calendars; }
 
-    // Draws entry `index` into `rect`.
-    void DrawEntry(QPainter &painter, const QRect &rect, int index, bool selected) const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    void DrawEntry(QPainter &painter, const QRect &rect, int index, bool selected) const override;
 
 private:
     const CalendarList *m_calendars = nullptr;

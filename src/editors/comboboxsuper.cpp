@@ -3,44 +3,18 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
-#include <QStylePainter>
-#include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int kEntryKeyRole = Qt::UserRole + 40;
 const QColor kColumnLine(0xC0, 0xC0, 0xC0);
 
-class SuperDelegate : public QStyledItemDelegate
-{
-public:
-    explicit SuperDelegate(CComboBoxSuper *box)
-        : QStyledItemDelegate(box)
-        , m_box(box)
-    {
-    }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        m_box->DrawEntry(*painter, option.rect, index.row(), option.state & QStyle::State_Selected);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(qMax(size.height(), 18));
-        return size;
-    }
-
-private:
-    CComboBoxSuper *m_box;
-};
-
 } // namespace
 
 CComboBoxSuper::CComboBoxSuper(QWidget *parent)
-    : QComboBox(parent)
+    : COwnerDrawCombo(parent)
     , m_columnWidths(100, 50)
 {
-    setItemDelegate(new SuperDelegate(this));
     // Entry objects go with their entries.
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &, int first, int last) {
@@ -162,17 +136,4 @@ void CComboBoxSuper::DrawEntry(QPainter &painter, const QRect &rect, int index, 
         }
     }
     painter.restore();
-}
-
-void CComboBoxSuper::paintEvent(QPaintEvent *)
-{
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText.clear();
-    option.currentIcon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    DrawEntry(painter, field, currentIndex(), false);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "editors/ownerdrawcombo.h"
+
 #include <QColor>
-#include <QComboBox>
 #include <QImage>
 
 #include <map>
@@ -18,7 +19,7 @@ struct ComboEntryData
 };
 
 // A drop list whose entries each draw an icon, a colour, bold text and optional columns.
-class CComboBoxSuper : public QComboBox
+class CComboBoxSuper : public COwnerDrawCombo
 {
     Q_OBJECT
 public:
@@ -44,14 +45,10 @@ public:
     bool HasImageList() const { return !m_strip.isNull() && m_cellWidth > 0; }
     QSize ImageSize() const;
 
-    // Draws entry `index` into `rect` as the list and the box face do.
-    void DrawEntry(QPainter &painter, const QRect &rect, int index, bool selected) const;
+    void DrawEntry(QPainter &painter, const QRect &rect, int index, bool selected) const override;
 
     // Pixels per column; more than one entry turns on column drawing.
     std::vector<int> m_columnWidths;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     quint64 KeyOf(int index) const;

@@ -11,6 +11,7 @@
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/koreanfonts.h"
+#include "service/windowopener.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 const QString kProgramCaption = u"Orvoplan"_s;
 const QString kBadEndDate = u"반복종료일의 형식이 잘못되었습니다."_s;
-const QString kWarning = u"경고"_s;
+const QString &kWarning = WindowOpener::kCaptionWarning;
 
 constexpr int kWidth = 380;
 constexpr int kClosedHeight = 170;

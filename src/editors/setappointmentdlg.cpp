@@ -1,5 +1,6 @@
 #include "editors/setappointmentdlg.h"
 
+#include "editors/alarmrow.h"
 #include "editors/categorylist.h"
 #include "editors/datetexts.h"
 #include "editors/dlgsetappointrecur.h"
@@ -7,6 +8,7 @@
 #include "editors/editorstyle.h"
 #include "editors/myedit.h"
 #include "editors/quickentry.h"
+#include "editors/smsalarmtexts.h"
 #include "notify/phonetooltip.h"
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/drawhelper.h"
@@ -15,6 +17,7 @@
 #include "service/datebox.h"
 #include "service/servicesession.h"
 #include "service/settingsstore.h"
+#include "service/windowopener.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
@@ -37,8 +40,8 @@ namespace {
 const QString kMorning = u"오전"_s;
 const QString kAfternoon = u"오후"_s;
 const QString kHttpPrefix = u"http://"_s;
-const QString kWarning = u"경고"_s;
-const QString kNotice = u"알림"_s;
+const QString &kWarning = WindowOpener::kCaptionWarning;
+const QString &kNotice = WindowOpener::kCaptionNotice;
 const QString kBadDate = u"날짜의 형식이 잘못되었습니다."_s;
 const QString kBadStartDate = u"시작 날짜의 형식이 잘못되었습니다."_s;
 const QString kBadEndDate = u"종료 날짜의 형식이 잘못되었습니다."_s;
@@ -52,14 +55,7 @@ const QString kAddCategoryNotice =
     u"\r\n단, 변경 후에 Orvoplan를 ‘새로고침’ 하거나 \r\n다시 로그인 했을 때 반영됩니다.\r\n\n지금 "
     u"카테고리를 추가하러 "
     u"이동 하시겠습니까?\r\n"_s;
-const QString kSmsCaption = u"휴대폰 문자메시지 알림"_s;
-const QString kSmsQuestion = u"문자메시지 알림은 웹 페이지에서 인증을 받아야 사용 가능합니다.\r\n1회 인증 "
-                             u"이후에는 알림을 무료로 제공받을 수 "
-                             u"있으며.\r\n인증을 받은 후 Orvoplan를 ‘새로고침’하거나 다시 로그인 해야 "
-                             u"합니다.\r\n\r\n확인 버튼을 누르면 "
-                             u"인증페이지로 이동합니다. \r\n"_s;
 const QString kCategoryPage = u"/sharp/category_new"_s;
-const QString kSmsPage = u"/sharp/calendar_setting"_s;
 
 constexpr int kWidth = 392;
 constexpr int kClosedHeight = 274;
@@ -535,45 +531,38 @@ void CSetAppointmentDlg::WarnBadDate()
     Message(kWarning, kBadDate);
 }
 
-void CSetAppointmentDlg::OnStartDateWritten()
+bool CSetAppointmentDlg::ApplyDateRule(bool startWritten)
 {
     if (m_applyingDates)
-        return;
+        return false;
     DateTexts::DateRange dates{m_startDate->text(), m_endDate->text()};
-    const DateTexts::DateEdit result = DateTexts::ApplyStartDateRule(dates, Today());
+    const DateTexts::DateEdit result = startWritten ? DateTexts::ApplyStartDateRule(dates, Today())
+                                                    : DateTexts::ApplyEndDateRule(dates, Today());
     if (result == DateTexts::DateEdit::Ignored)
-        return;
+        return false;
     if (result == DateTexts::DateEdit::Invalid) {
         WarnBadDate();
-        return;
+        return false;
     }
-    if (dates.end != m_endDate->text()) {
-        m_applyingDates = true;
+    // Only the other box moves; writing it must not run its own rule.
+    m_applyingDates = true;
+    if (dates.start != m_startDate->text())
+        m_startDate->WriteText(dates.start);
+    if (dates.end != m_endDate->text())
         m_endDate->WriteText(dates.end);
-        m_applyingDates = false;
-    }
-    if (m_startTime->isEnabled())
+    m_applyingDates = false;
+    return true;
+}
+
+void CSetAppointmentDlg::OnStartDateWritten()
+{
+    if (ApplyDateRule(true) && m_startTime->isEnabled())
         m_startTime->setFocus();
 }
 
 void CSetAppointmentDlg::OnEndDateWritten()
 {
-    if (m_applyingDates)
-        return;
-    DateTexts::DateRange dates{m_startDate->text(), m_endDate->text()};
-    const DateTexts::DateEdit result = DateTexts::ApplyEndDateRule(dates, Today());
-    if (result == DateTexts::DateEdit::Ignored)
-        return;
-    if (result == DateTexts::DateEdit::Invalid) {
-        WarnBadDate();
-        return;
-    }
-    if (dates.start != m_startDate->text()) {
-        m_applyingDates = true;
-        m_startDate->WriteText(dates.start);
-        m_applyingDates = false;
-    }
-    if (m_endTime->isEnabled())
+    if (ApplyDateRule(false) && m_endTime->isEnabled())
         m_endTime->setFocus();
 }
 
@@ -633,26 +622,16 @@ void CSetAppointmentDlg::ApplyCalendarAlarm(const _comboItem &calendar)
 
 void CSetAppointmentDlg::OnProgramBox()
 {
-    if (m_alarmProgram->isChecked())
-        m_alarmLead->setEnabled(true);
-    else if (!m_alarmPhone->isChecked())
-        m_alarmLead->setEnabled(false);
+    AlarmRow::ProgramToggled(m_alarmProgram->isChecked(), *m_alarmPhone, *m_alarmLead);
 }
 
 void CSetAppointmentDlg::OnPhoneBox()
 {
-    if (!m_alarmPhone->isChecked()) {
-        if (!m_alarmProgram->isChecked())
-            m_alarmLead->setEnabled(false);
+    if (AlarmRow::SmsToggled(m_alarmPhone->isChecked(), *m_alarmProgram, *m_alarmLead, m_requests))
         return;
-    }
-    if (m_requests.CheckSmsAuthorization()) {
-        m_alarmLead->setEnabled(true);
-        return;
-    }
-    if (Message(kSmsCaption, kSmsQuestion, 3)) {
+    if (Message(SmsAlarmTexts::kCaption, SmsAlarmTexts::kQuestion, 3)) {
         if (m_deps.openServicePage)
-            m_deps.openServicePage(kSmsPage);
+            m_deps.openServicePage(SmsAlarmTexts::kSettingPath);
         m_alarmLead->setEnabled(true);
     }
     m_alarmPhone->setChecked(false);

@@ -123,6 +123,9 @@ private:
     void OnEndHalfFocused();
     void OnStartDateWritten();
     void OnEndDateWritten();
+    // The start (or end) box was written: applies its rule to the other box. False when the text is
+    // refused or left alone.
+    bool ApplyDateRule(bool startWritten);
     void OnRepeat();
     void OnRepeatIndicator();
     void OnDone(bool done);

@@ -1,6 +1,7 @@
 #include "editors/setappointmentdlg2.h"
 
 #include "calendar/lunaranniversary.h"
+#include "editors/alarmrow.h"
 #include "editors/comboboxsuper.h"
 #include "editors/datetexts.h"
 #include "editors/dlglunardetail.h"
@@ -30,18 +31,14 @@ using namespace Qt::StringLiterals;
 
 const QString CSetAppointmentDlg2::kTitle = u"음력/기념일 입력"_s;
 const QString CSetAppointmentDlg2::kBadDate = u"날짜의 형식이 잘못되었습니다."_s;
-const QString CSetAppointmentDlg2::kSmsQuestion =
-    u"문자메시지 알림은 웹 페이지에서 인증을 받아야 사용 가능합니다.\r\n1회 인증 이후에는 알림을 무료로 제공받을 수 있으며.\r\n인증을 받은 후 Orvoplan를 ‘새로고침’하거나 다시 로그인 해야 합니다.\r\n\r\n확인 버튼을 누르면 인증페이지로 이동합니다. \r\n"_s;
-const QString CSetAppointmentDlg2::kSmsCaption = u"휴대폰 문자메시지 알림"_s;
 const QString CSetAppointmentDlg2::kReadFailed = u"기념일을 불러오지 못했습니다. 잠시 후 다시 열어 주세요."_s;
 const QString CSetAppointmentDlg2::kSaveFailed =
     u"기념일을 저장하지 못했습니다. 잠시 후 다시 시도해 주세요."_s;
 
 namespace {
 
-const QString kWarning = u"경고"_s;
-const QString kNotice = u"알림"_s;
-const QString kSmsSettingPath = u"/sharp/calendar_setting"_s;
+const QString &kWarning = WindowOpener::kCaptionWarning;
+const QString &kNotice = WindowOpener::kCaptionNotice;
 const QString kHttpPlaceholder = u"http://"_s;
 // A new memorial repeats every year.
 const QString kYearlyRule = u"FREQ=YEARLY;INTERVAL=1;"_s;
@@ -452,29 +449,19 @@ void CSetAppointmentDlg2::OnLunarDetail()
 
 void CSetAppointmentDlg2::OnProgramBox(bool checked)
 {
-    if (checked)
-        m_lead->setEnabled(true);
-    else if (!m_sms->isChecked())
-        m_lead->setEnabled(false);
+    AlarmRow::ProgramToggled(checked, *m_sms, *m_lead);
 }
 
 void CSetAppointmentDlg2::OnSmsBox(bool checked)
 {
-    if (!checked) {
-        if (!m_program->isChecked())
-            m_lead->setEnabled(false);
-        return;
-    }
     CalendarRequests requests(m_session);
-    if (requests.CheckSmsAuthorization()) {
-        m_lead->setEnabled(true);
+    if (AlarmRow::SmsToggled(checked, *m_program, *m_lead, requests))
         return;
-    }
     if (m_messages.Message(this, kSmsCaption, kSmsQuestion, 3)) {
         if (m_openLink)
-            m_openLink(m_session.Url(HostRole::CalendarHost, kSmsSettingPath));
+            m_openLink(m_session.Url(HostRole::CalendarHost, SmsAlarmTexts::kSettingPath));
         else
-            m_session.NavigateLoggedIn(m_session.Url(HostRole::CalendarHost, kSmsSettingPath));
+            m_session.NavigateLoggedIn(m_session.Url(HostRole::CalendarHost, SmsAlarmTexts::kSettingPath));
     }
     m_sms->setChecked(false);
     if (!m_program->isChecked())

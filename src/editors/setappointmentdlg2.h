@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/smsalarmtexts.h"
 #include "service/changescope.h"
 #include "service/memorialrequests.h"
 #include "skin/orvodlg.h"
@@ -94,8 +95,8 @@ public:
 
     static const QString kTitle;
     static const QString kBadDate;
-    static const QString kSmsQuestion;
-    static const QString kSmsCaption;
+    static inline const QString &kSmsQuestion = SmsAlarmTexts::kQuestion;
+    static inline const QString &kSmsCaption = SmsAlarmTexts::kCaption;
     static const QString kSaveFailed;
     static const QString kReadFailed;
 

@@ -1,5 +1,6 @@
 #include "editors/settododlg.h"
 
+#include "editors/alarmrow.h"
 #include "editors/bitmapslider.h"
 #include "editors/datetexts.h"
 #include "editors/editorstyle.h"
@@ -27,15 +28,11 @@ const QString CSetTodoDlg::kDueConflict =
     u"작은 할일의 마감일은 할일의 마감일 이전이어야 해요!\r\n작은 할일과 할일 마감일을 위에 맞게 조정하세요."_s;
 const QString CSetTodoDlg::kImportanceConflict = u"작은 할일의 중요도는 할일의 중요도 보다 높을 수 없어요!"_s;
 const QString CSetTodoDlg::kNoDueForAlarm = u"알람을 설정하시려면 마감일을 먼저 설정하셔야 합니다."_s;
-const QString CSetTodoDlg::kSmsQuestion =
-    u"문자메시지 알림은 웹 페이지에서 인증을 받아야 사용 가능합니다.\r\n1회 인증 이후에는 알림을 무료로 제공받을 수 있으며.\r\n인증을 받은 후 Orvoplan를 ‘새로고침’하거나 다시 로그인 해야 합니다.\r\n\r\n확인 버튼을 누르면 인증페이지로 이동합니다. \r\n"_s;
-const QString CSetTodoDlg::kSmsCaption = u"휴대폰 문자메시지 알림"_s;
 
 namespace {
 
 const QString kProgramCaption = u"Orvoplan"_s;
-const QString kWarning = u"경고"_s;
-const QString kSmsSettingPath = u"/sharp/calendar_setting"_s;
+const QString &kWarning = WindowOpener::kCaptionWarning;
 constexpr int kWidth = 300;
 constexpr int kHeight = 206;
 const QColor kGrey(136, 136, 136);
@@ -225,42 +222,32 @@ void CSetTodoDlg::OnNoDueDate()
     m_sms->setChecked(false);
 }
 
+bool CSetTodoDlg::AlarmHasDue()
+{
+    if (HasDue())
+        return true;
+    Message(kWarning, kNoDueForAlarm);
+    m_program->setChecked(false);
+    m_sms->setChecked(false);
+    OpenDuePopup();
+    return false;
+}
+
 void CSetTodoDlg::OnProgramBox(bool checked)
 {
-    if (!HasDue()) {
-        Message(kWarning, kNoDueForAlarm);
-        m_program->setChecked(false);
-        m_sms->setChecked(false);
-        OpenDuePopup();
-        return;
-    }
-    if (checked)
-        m_lead->setEnabled(true);
-    else if (!m_sms->isChecked())
-        m_lead->setEnabled(false);
+    if (AlarmHasDue())
+        AlarmRow::ProgramToggled(checked, *m_sms, *m_lead);
 }
 
 void CSetTodoDlg::OnSmsBox(bool checked)
 {
-    if (!HasDue()) {
-        Message(kWarning, kNoDueForAlarm);
-        m_program->setChecked(false);
-        m_sms->setChecked(false);
-        OpenDuePopup();
+    if (!AlarmHasDue())
         return;
-    }
-    if (!checked) {
-        if (!m_program->isChecked())
-            m_lead->setEnabled(false);
-        return;
-    }
     CalendarRequests requests(m_session);
-    if (requests.CheckSmsAuthorization()) {
-        m_lead->setEnabled(true);
+    if (AlarmRow::SmsToggled(checked, *m_program, *m_lead, requests))
         return;
-    }
     if (m_messages.Message(this, kSmsCaption, kSmsQuestion, 3)) {
-        const QString address = m_session.Url(HostRole::CalendarHost, kSmsSettingPath);
+        const QString address = m_session.Url(HostRole::CalendarHost, SmsAlarmTexts::kSettingPath);
         if (m_openLink)
             m_openLink(address);
         else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/smsalarmtexts.h"
 #include "service/todorequests.h"
 #include "skin/orvodlg.h"
 
@@ -67,8 +68,8 @@ public:
     static const QString kDueConflict;
     static const QString kImportanceConflict;
     static const QString kNoDueForAlarm;
-    static const QString kSmsQuestion;
-    static const QString kSmsCaption;
+    static inline const QString &kSmsQuestion = SmsAlarmTexts::kQuestion;
+    static inline const QString &kSmsCaption = SmsAlarmTexts::kCaption;
 
 protected:
     bool OnCommand(int id) override;
@@ -82,6 +83,8 @@ private:
     QString DueText() const;
     void SetDueText(const QString &text);
     void OpenDuePopup();
+    // An alarm goes off a due date: without one, both boxes are cleared and the date's calendar opens.
+    bool AlarmHasDue();
     void OnProgramBox(bool checked);
     void OnSmsBox(bool checked);
     void OnNoDueDate();

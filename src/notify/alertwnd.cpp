@@ -209,16 +209,20 @@ bool CAlertWnd::Create()
 
     QTimer::singleShot(0, this, [this] { OnPlace(); });
 
-    const bool alarm = m_mode == Alarm;
-    const bool wanted = alarm ? m_deps.settings.ReadNumber(SettingIndex::AlarmSound) != 0
-                              : m_deps.settings.ReadNumber(SettingIndex::IsMailSound) != 0;
-    if (wanted) {
-        const QString file =
-            m_deps.settings.ReadText(alarm ? SettingIndex::AlarmSoundFile : SettingIndex::MailSoundFile);
-        m_deps.sound.Play(SoundFiles::Resolve(file, m_deps.programDir),
-                          alarm ? SoundFallback::Alarm : SoundFallback::Mail);
-    }
+    PlayAlertSound(m_deps, m_mode == Alarm);
     return true;
+}
+
+void CAlertWnd::PlayAlertSound(const NotifyWindowsDeps &deps, bool alarm)
+{
+    const bool wanted = alarm ? deps.settings.ReadNumber(SettingIndex::AlarmSound) != 0
+                              : deps.settings.ReadNumber(SettingIndex::IsMailSound) != 0;
+    if (!wanted)
+        return;
+    const QString file =
+        deps.settings.ReadText(alarm ? SettingIndex::AlarmSoundFile : SettingIndex::MailSoundFile);
+    deps.sound.Play(SoundFiles::Resolve(file, deps.programDir),
+                    alarm ? SoundFallback::Alarm : SoundFallback::Mail);
 }
 
 void CAlertWnd::OnPlace()

@@ -74,6 +74,10 @@ public:
     // The address a click on the texts opens.
     QString OpenAddress() const;
 
+    // The alarm's (or the mail's) sound, when the settings want one: the sliding alert's and the desktop
+    // notification's.
+    static void PlayAlertSound(const NotifyWindowsDeps &deps, bool alarm);
+
     // The mail addresses of modes 1 and 2 on MailHost's root.
     static QString MailViewAddress(const QString &mailRoot, const QString &messageId);
     static QString MailListAddress(const QString &mailRoot);

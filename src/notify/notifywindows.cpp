@@ -7,8 +7,6 @@
 #include "notify/missedalarms.h"
 #include "notify/missedalarmsdlg.h"
 #include "orvokit/platform/desktopnotification.h"
-#include "orvokit/soundplayer.h"
-#include "service/settingsstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +41,19 @@ dataAlarm RecordOf(const AlarmShowing &alarm)
     return record;
 }
 
+// The alarm pop-up for a showing, not yet created.
+CAlarmDlg *AlarmPopup(const NotifyWindowsDeps &deps, QWidget *owner, const AlarmShowing &alarm)
+{
+    auto *popup = new CAlarmDlg(deps, owner);
+    popup->m_record = RecordOf(alarm);
+    popup->m_link = alarm.openAddress;
+    popup->m_secondLine = alarm.caption;
+    popup->m_snoozeList = alarm.snoozeList;
+    popup->m_snoozeNode = alarm.entry;
+    popup->m_fromSnooze = alarm.fromSnooze ? 1 : 0;
+    return popup;
+}
+
 } // namespace
 
 NotifyWindows::NotifyWindows(NotifyWindowsDeps deps)
@@ -71,13 +82,7 @@ void NotifyWindows::CloseAll()
 
 bool NotifyWindows::ShowAlarmPopup(QWidget *owner, const AlarmShowing &alarm)
 {
-    auto *popup = new CAlarmDlg(m_deps, owner);
-    popup->m_record = RecordOf(alarm);
-    popup->m_link = alarm.openAddress;
-    popup->m_secondLine = alarm.caption;
-    popup->m_snoozeList = alarm.snoozeList;
-    popup->m_snoozeNode = alarm.entry;
-    popup->m_fromSnooze = alarm.fromSnooze ? 1 : 0;
+    auto *popup = AlarmPopup(m_deps, owner, alarm);
     // Pop-ups shown together would cover one another exactly; each further one is moved down and right.
     int open = 0;
     for (const QPointer<QWidget> &w : std::as_const(m_windows))
@@ -121,14 +126,7 @@ bool NotifyWindows::NotifyDesktop(int mode, const QString &mainText, const QStri
     const bool shown =
         m_deps.desktopAlerts->Notify(summary, body, actions, [this, address, copy](const QString &key) {
             if (key == QLatin1String("details") && copy) {
-                AlarmShowing showing = *copy;
-                auto *popup = new CAlarmDlg(m_deps, nullptr);
-                popup->m_record = RecordOf(showing);
-                popup->m_link = showing.openAddress;
-                popup->m_secondLine = showing.caption;
-                popup->m_snoozeList = showing.snoozeList;
-                popup->m_snoozeNode = showing.entry;
-                popup->m_fromSnooze = showing.fromSnooze ? 1 : 0;
+                auto *popup = AlarmPopup(m_deps, nullptr, *copy);
                 popup->m_playSound = 0;
                 Track(popup);
                 popup->Create();
@@ -139,15 +137,7 @@ bool NotifyWindows::NotifyDesktop(int mode, const QString &mainText, const QStri
     if (!shown)
         return false;
     // The same sound as the sliding alert's.
-    const bool isAlarm = mode == CAlertWnd::Alarm;
-    const bool wanted = isAlarm ? m_deps.settings.ReadNumber(SettingIndex::AlarmSound) != 0
-                                : m_deps.settings.ReadNumber(SettingIndex::IsMailSound) != 0;
-    if (wanted) {
-        const QString file =
-            m_deps.settings.ReadText(isAlarm ? SettingIndex::AlarmSoundFile : SettingIndex::MailSoundFile);
-        m_deps.sound.Play(SoundFiles::Resolve(file, m_deps.programDir),
-                          isAlarm ? SoundFallback::Alarm : SoundFallback::Mail);
-    }
+    CAlertWnd::PlayAlertSound(m_deps, mode == CAlertWnd::Alarm);
     return true;
 }
 

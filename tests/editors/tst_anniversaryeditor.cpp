@@ -9,10 +9,10 @@
 #include "service/servicesession.h"
 #include "service/settingsstore.h"
 
-#include "editors/recordingmessages.h"
-#include "service/servicetestsession.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingmessages.h"
+#include "support/signedinservice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,13 +81,8 @@ private:
 
 void TestAnniversaryEditor::initTestCase()
 {
-    QVERIFY2(m_service.Start(), qPrintable(m_service.ErrorString()));
-    m_t = std::make_unique<ServiceTestSession>();
-    QVERIFY(m_t->hosts.Load(m_service.HostsFile()));
-    m_t->http.SetOptions(m_t->hosts.Options());
-    QVERIFY(m_t->session.Login(LocalServiceProcess::DemoAccount().toLatin1(),
-                               LocalServiceProcess::DemoPassword().toLatin1(), false));
-    m_t->session.SetSignedIn(true);
+    const QString failed = StartSignedIn(m_service, m_t);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     CalendarList list;
     QVERIFY(CalendarRequests(m_t->session).LoadCalendars(list));
     for (int i = 0; i < list.RealCount() && m_calendarId.isEmpty(); ++i) {

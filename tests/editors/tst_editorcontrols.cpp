@@ -1,12 +1,17 @@
 #include "calendar/fpsminicalendarctrl.h"
 #include "calendar/monthdlg.h"
+#include "editors/alarmrow.h"
 #include "editors/categorylist.h"
 #include "editors/comboboxsuper.h"
 #include "editors/dlgsetrecurrence.h"
 #include "editors/myedit.h"
 #include "service/calendarrequests.h"
 
+#include "service/servicetestsession.h"
+
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
@@ -68,6 +73,8 @@ private Q_SLOTS:
     void comboEntryObjects();
     void comboDrawsImagesAndColumns();
     void categoryListDrawsColours();
+    void alarmRowLeadFollowsTheBoxes_data();
+    void alarmRowLeadFollowsTheBoxes();
     void scopeDialog_data();
     void scopeDialog();
     void scopeDialogCancel();
@@ -237,6 +244,42 @@ void TestEditorControls::comboDrawsImagesAndColumns()
         for (int y = 0; y < 20 && !red; ++y)
             red = selected.pixelColor(x, y).red() > 200 && selected.pixelColor(x, y).green() < 80;
     QVERIFY(red);
+}
+
+// The lead-time list is on while either alarm box is ticked; turning the SMS box off asks nothing.
+void TestEditorControls::alarmRowLeadFollowsTheBoxes_data()
+{
+    QTest::addColumn<bool>("smsToggled"); // else the program box
+    QTest::addColumn<bool>("checked");    // the toggled box's new state
+    QTest::addColumn<bool>("otherChecked");
+    QTest::addColumn<bool>("leadBefore");
+    QTest::addColumn<bool>("leadAfter");
+    QTest::newRow("program on") << false << true << false << false << true;
+    QTest::newRow("program off, sms off") << false << false << false << true << false;
+    QTest::newRow("program off, sms on") << false << false << true << true << true;
+    QTest::newRow("sms off, program off") << true << false << false << true << false;
+    QTest::newRow("sms off, program on") << true << false << true << true << true;
+}
+
+void TestEditorControls::alarmRowLeadFollowsTheBoxes()
+{
+    QFETCH(bool, smsToggled);
+    QFETCH(bool, checked);
+    QFETCH(bool, otherChecked);
+    QFETCH(bool, leadBefore);
+    QFETCH(bool, leadAfter);
+    QCheckBox other;
+    other.setChecked(otherChecked);
+    QComboBox lead;
+    lead.setEnabled(leadBefore);
+    if (smsToggled) {
+        ServiceTestSession t; // nothing listens: the box going off must not ask the service
+        CalendarRequests requests(t.session);
+        QVERIFY(AlarmRow::SmsToggled(checked, other, lead, requests));
+    } else {
+        AlarmRow::ProgramToggled(checked, other, lead);
+    }
+    QCOMPARE(lead.isEnabled(), leadAfter);
 }
 
 void TestEditorControls::categoryListDrawsColours()

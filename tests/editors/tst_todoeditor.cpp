@@ -12,11 +12,11 @@
 #include "service/settingsstore.h"
 #include "service/wirefields.h"
 
-#include "editors/recordingmessages.h"
-#include "service/servicetestsession.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingmessages.h"
 #include "support/recordingsoundplayer.h"
+#include "support/signedinservice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,13 +70,8 @@ private:
 
 void TestTodoEditor::initTestCase()
 {
-    QVERIFY2(m_service.Start(), qPrintable(m_service.ErrorString()));
-    m_t = std::make_unique<ServiceTestSession>();
-    QVERIFY(m_t->hosts.Load(m_service.HostsFile()));
-    m_t->http.SetOptions(m_t->hosts.Options());
-    QVERIFY(m_t->session.Login(LocalServiceProcess::DemoAccount().toLatin1(),
-                               LocalServiceProcess::DemoPassword().toLatin1(), false));
-    m_t->session.SetSignedIn(true);
+    const QString failed = StartSignedIn(m_service, m_t);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestTodoEditor::init()

@@ -6,8 +6,8 @@
 #include "outlooksync/servicesyncside.h"
 #include "outlooksync/syncstate.h"
 
-#include "../service/servicetestsession.h"
 #include "support/localserviceprocess.h"
+#include "support/signedinservice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,13 +82,8 @@ private:
 
 void TestIcalSync::initTestCase()
 {
-    QVERIFY2(m_service.Start(), qPrintable(m_service.ErrorString()));
-    m_t = std::make_unique<ServiceTestSession>();
-    QVERIFY(m_t->hosts.Load(m_service.HostsFile()));
-    m_t->http.SetOptions(m_t->hosts.Options());
-    QVERIFY(m_t->session.Login(LocalServiceProcess::DemoAccount().toLatin1(),
-                               LocalServiceProcess::DemoPassword().toLatin1(), false));
-    m_t->session.SetSignedIn(true);
+    const QString failed = StartSignedIn(m_service, m_t);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     m_web = std::make_unique<ServiceSyncSide>(m_t->session);
 }
 

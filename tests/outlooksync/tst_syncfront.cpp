@@ -1,7 +1,6 @@
 // The synchronisation front offscreen against a private local service: the prompt's buttons, a run that
 // has no file yet (options on their synchronisation page), a completed run, and an automatic run without
 // a window that refreshes the page.
-#include "mainwindow/defaultwindowopener.h"
 #include "orvolink/syncing.h"
 #include "outlooksync/syncfront.h"
 #include "outlooksync/syncfronthost.h"
@@ -9,9 +8,10 @@
 #include "service/settingsstore.h"
 #include "skin/orvobutton.h"
 
-#include "../service/servicetestsession.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingmessages.h"
+#include "support/signedinservice.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,18 +21,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct RecordingOpener : DefaultWindowOpener
+struct RecordingOpener : RecordingMessages
 {
     QStringList calls;
     bool OpenOptions(QWidget *, int page) override
     {
         calls << u"options(%1)"_s.arg(page);
         return false;
-    }
-    bool Message(QWidget *, const QString &caption, const QString &, int) override
-    {
-        calls << u"message(%1)"_s.arg(caption);
-        return true;
     }
 };
 
@@ -113,13 +108,8 @@ private:
 
 void TestSyncFront::initTestCase()
 {
-    QVERIFY2(m_service.Start(), qPrintable(m_service.ErrorString()));
-    m_t = std::make_unique<ServiceTestSession>();
-    QVERIFY(m_t->hosts.Load(m_service.HostsFile()));
-    m_t->http.SetOptions(m_t->hosts.Options());
-    QVERIFY(m_t->session.Login(LocalServiceProcess::DemoAccount().toLatin1(),
-                               LocalServiceProcess::DemoPassword().toLatin1(), false));
-    m_t->session.SetSignedIn(true);
+    const QString failed = StartSignedIn(m_service, m_t);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestSyncFront::init()
@@ -129,6 +119,7 @@ void TestSyncFront::init()
     key.iniFile = m_dir->filePath(u"settings.ini"_s);
     m_settings = std::make_unique<SettingsStore>(key, m_autoStart);
     m_opener.calls.clear();
+    m_opener.messages.clear();
     m_host.calls.clear();
     m_front = std::make_unique<SyncFront>(SyncFrontDeps{*m_settings, m_t->session, m_opener});
     m_front->SetHost(&m_host);
@@ -139,6 +130,7 @@ void TestSyncFront::promptOptionsButtonOpensTheSyncPage()
     PressLater({"warningOptions", "warningCancel"});
     QVERIFY(!m_front->OpenSyncPrompt(nullptr));
     QCOMPARE(m_opener.calls, QStringList{u"options(1)"_s});
+    QVERIFY(m_opener.messages.isEmpty());
     QVERIFY(m_host.calls.isEmpty()); // no run was started
 }
 
@@ -155,6 +147,7 @@ void TestSyncFront::promptHelpShowsItsNotice()
     QVERIFY(!m_front->OpenSyncPrompt(nullptr));
     QVERIFY(helpShown);
     QVERIFY(m_opener.calls.isEmpty());
+    QVERIFY(m_opener.messages.isEmpty());
     QVERIFY(m_host.calls.isEmpty());
 }
 
@@ -163,6 +156,7 @@ void TestSyncFront::runWithoutFileAsksForOptions()
     PressLater({"warningSync", "warningCancel"});
     QVERIFY(!m_front->OpenSyncPrompt(nullptr));
     QCOMPARE(m_opener.calls, QStringList{u"options(1)"_s});
+    QVERIFY(m_opener.messages.isEmpty());
     QCOMPARE(m_host.calls, (QStringList{u"start"_s, u"stop"_s}));
     QCOMPARE(m_front->RunSync(true), CSyncing::kOptionsResult);
 }

@@ -115,3 +115,8 @@ void SavedAccounts::MoveToSecretStore(const QString &id, const QString &password
     m_store.WriteValueNumber(kInSecretStore, 1);
     m_store.RemoveValue(kUserPw);
 }
+
+bool SavedAccounts::UsesSecretStore(const SettingsStore &store)
+{
+    return store.ReadValueNumber(kUseSecretStoreName).value_or(1) != 0;
+}

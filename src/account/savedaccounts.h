@@ -16,6 +16,11 @@ class SavedAccounts
 {
 public:
     static constexpr int kRecentCount = 5;
+    // A value 0 under this name keeps saved passwords out of the desktop's secret store (in the protected
+    // form in the settings file). ./run sets it for its demo account: on a bare machine the store would
+    // first ask the user for the password of a new keyring.
+    static inline const QString kUseSecretStoreName = QStringLiteral("UseSecretStore");
+    static bool UsesSecretStore(const SettingsStore &store);
 
     struct Loaded
     {

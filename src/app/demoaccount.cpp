@@ -3,7 +3,6 @@
 // so the first start of Orvoplan signs in by itself. An existing saved account is never touched.
 
 #include "account/savedaccounts.h"
-#include "orvokit/keychainstore.h"
 #include "orvokit/platform/autostart.h"
 #include "service/settingsstore.h"
 
@@ -25,10 +24,10 @@ int main(int argc, char *argv[])
         std::printf("a saved account exists; left as it is\n");
         return 0;
     }
-    // The saved password goes to the desktop's secret store where one answers, as the program keeps it.
-    KeychainStore secrets(KeychainStore::kServiceName);
-    SavedAccounts accounts(
-        settings, [] { return QDateTime::currentSecsSinceEpoch(); }, &secrets);
+    // The demo password stays in the settings file in its protected form: on a bare machine the desktop's
+    // secret store would first ask for the password of a new keyring, over the demo's window.
+    settings.WriteValueNumber(SavedAccounts::kUseSecretStoreName, 0);
+    SavedAccounts accounts(settings, [] { return QDateTime::currentSecsSinceEpoch(); });
     if (!accounts.Save(id, password)) {
         std::fprintf(stderr, "could not save the account\n");
         return 1;

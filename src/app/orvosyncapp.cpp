@@ -88,7 +88,8 @@ bool COrvoSyncApp::InitInstance()
     // The saved password goes to the desktop's secret store where one answers, as the program keeps it.
     KeychainStore secrets(KeychainStore::kServiceName);
     SavedAccounts accounts(
-        settings, [] { return QDateTime::currentSecsSinceEpoch(); }, &secrets);
+        settings, [] { return QDateTime::currentSecsSinceEpoch(); },
+        SavedAccounts::UsesSecretStore(settings) ? &secrets : nullptr);
     QtTimerDriver timers;
     QtTimerDriver netTimers;
     WebUsageLogger usage(http, hosts.Url(HostRole::WidgetHost, QString::fromLatin1(WebUsageLogger::kPath)));

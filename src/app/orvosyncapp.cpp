@@ -21,6 +21,7 @@
 #include "orvokit/soundplayer.h"
 #include "orvokit/webbrowser.h"
 #include "service/hostroles.h"
+#include "service/serviceconnection.h"
 #include "service/servicesession.h"
 #include "service/settingsstore.h"
 #include "update/updatecheck.h"
@@ -60,8 +61,9 @@ bool COrvoSyncApp::InitInstance()
     HttpContext http(hosts.Options());
 
     // No connection after the attempts: go on; the requests report their own failures.
-    std::unique_ptr<ConnectionState> connection = CreateConnectionState();
-    for (int attempt = 0; attempt < m_options.connectionAttempts && !connection->IsConnected(); ++attempt)
+    std::unique_ptr<ConnectionState> network = CreateConnectionState();
+    ServiceConnection connection(*network, hosts);
+    for (int attempt = 0; attempt < m_options.connectionAttempts && !connection.IsConnected(); ++attempt)
         QThread::msleep(1000);
 
     DefaultWindowOpener opener;
@@ -114,10 +116,10 @@ bool COrvoSyncApp::InitInstance()
                                 QStringLiteral("/pending-alarms.json");
     AppWindowOpener appOpener(windows);
 
-    MainWindowDeps deps{settings,  session, http,        accounts,    timers,       netTimers,
-                        appOpener, usage,   *connection, *fullScreen, *screenSaver, *power,
-                        {},        {},      {},          {},          {},           {},
-                        nullptr,   true,    programDir,  {}};
+    MainWindowDeps deps{settings,  session, http,       accounts,    timers,       netTimers,
+                        appOpener, usage,   connection, *fullScreen, *screenSaver, *power,
+                        {},        {},      {},         {},          {},           {},
+                        nullptr,   true,    programDir, {}};
     deps.now = [] { return QDateTime::currentDateTime(); };
     deps.loadIdleTime = [programDir] { return LoadIdleTimeSource(programDir); };
     deps.sleep = [](int ms) { QThread::msleep(ms); };

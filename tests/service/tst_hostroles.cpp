@@ -1,4 +1,5 @@
 #include "service/hostroles.h"
+#include "service/serviceconnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +9,8 @@ class TestHostRoles : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void localServiceNeedsNoNetwork_data();
+    void localServiceNeedsNoNetwork();
     void defaultsPointAtTheLocalService();
     void loadReadsRolesAndOptions();
     void malformedLinesAreSkippedWithWarnings();
@@ -128,6 +131,35 @@ void TestHostRoles::reloadReadsTheSameFileAgain()
     QVERIFY(hosts.Reload(other));
     QCOMPARE(hosts.Root(HostRole::CalendarHost), QStringLiteral("http://127.0.0.1:9200"));
     QCOMPARE(hosts.File(), other);
+}
+
+void TestHostRoles::localServiceNeedsNoNetwork_data()
+{
+    QTest::addColumn<QString>("calendarHost");
+    QTest::addColumn<bool>("networkUp");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("local service, offline") << QStringLiteral("http://127.0.0.1:18080") << false << true;
+    QTest::newRow("localhost, offline") << QStringLiteral("http://localhost:18080") << false << true;
+    QTest::newRow("IPv6 loopback, offline") << QStringLiteral("http://[::1]:18080") << false << true;
+    QTest::newRow("remote service, offline")
+        << QStringLiteral("http://calendar.example:80") << false << false;
+    QTest::newRow("remote service, online") << QStringLiteral("http://calendar.example:80") << true << true;
+}
+
+// An offline machine running the local service must not wait for a network at start or before a poll.
+void TestHostRoles::localServiceNeedsNoNetwork()
+{
+    QFETCH(QString, calendarHost);
+    QFETCH(bool, networkUp);
+    struct Network : ConnectionState
+    {
+        bool IsConnected() const override { return up; }
+        bool up = false;
+    } network;
+    network.up = networkUp;
+    HostRoles hosts; // every role at the local service
+    hosts.SetBase(HostRole::CalendarHost, QUrl(calendarHost));
+    QTEST(ServiceConnection(network, hosts).IsConnected(), "connected");
 }
 
 QTEST_GUILESS_MAIN(TestHostRoles)

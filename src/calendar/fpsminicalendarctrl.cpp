@@ -5,7 +5,6 @@
 #include "orvokit/widgets/koreanfonts.h"
 
 #include <QFontMetrics>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -15,7 +14,7 @@ namespace {
 const QColor kHeaderBand(0xF6, 0xF6, 0xF6);
 const QColor kSunday(0xFF, 0x78, 0x00);
 const QColor kSaturdayName(0x4A, 0x84, 0xBC);
-const QColor kWeekday(0xA7, 0xA7, 0xA7);
+const QColor kWeekdayName(0xA7, 0xA7, 0xA7);
 const QColor kOtherMonth(0xDE, 0xDE, 0xDE);
 const QColor kSeparator(0xE4, 0xE4, 0xE4);
 const QColor kSelection(0xFF, 0x78, 0x00);
@@ -25,11 +24,6 @@ constexpr int kBorder = 2;
 int SundayBased(const QDate &d)
 {
     return d.dayOfWeek() % 7 + 1;
-}
-
-int LocaleFirstDay()
-{
-    return int(QLocale::system().firstDayOfWeek()) % 7 + 1;
 }
 
 } // namespace
@@ -44,9 +38,10 @@ CFPSMiniCalendarCtrl::CFPSMiniCalendarCtrl(QWidget *parent, const QDate &today)
     : QWidget(parent)
 {
     const QDate start = today.isValid() ? today : QDate::currentDate();
+    m_today = start;
     m_month = start.month();
     m_year = start.year();
-    m_firstDayOfWeek = LocaleFirstDay();
+    m_firstDayOfWeek = 1;
     m_dayNames = SundayFirstNames();
     for (int m = 1; m <= 12; ++m)
         m_monthNames << QStringLiteral("%1월").arg(m);
@@ -199,7 +194,9 @@ QColor CFPSMiniCalendarCtrl::DayColor(const QDate &date, int, bool inMonth) cons
 {
     if (!inMonth)
         return kOtherMonth;
-    return SundayBased(date) == 1 ? kSunday : kWeekday;
+    // The month's own days in the button-text colour, so they stand well apart from the pale
+    // neighbouring days.
+    return SundayBased(date) == 1 ? kSunday : palette().color(QPalette::ButtonText);
 }
 
 void CFPSMiniCalendarCtrl::BuildCells()
@@ -217,6 +214,7 @@ void CFPSMiniCalendarCtrl::BuildCells()
                 QRect(m_origin.x() + col * m_cellWidth, top + row * m_cellHeight, m_cellWidth, m_cellHeight);
             cell.date = d;
             cell.inMonth = inMonth;
+            cell.today = d == m_today;
             cell.color = DayColor(d, col, inMonth);
             m_cells.push_back(cell);
         }
@@ -250,7 +248,7 @@ QColor CFPSMiniCalendarCtrl::DayNameColor(int column) const
         return kSunday;
     if (day == 7)
         return kSaturdayName;
-    return kWeekday;
+    return kWeekdayName;
 }
 
 void CFPSMiniCalendarCtrl::paintEvent(QPaintEvent *)
@@ -341,6 +339,10 @@ void CFPSMiniCalendarCtrl::paintEvent(QPaintEvent *)
             p.setPen(kSelection);
             p.drawRect(box.adjusted(0, 0, -1, -1));
         }
+        // Today in the bold face and underlined, as the calendar pages mark it.
+        QFont font = cell.today ? m_specialFont : m_dayFont;
+        font.setUnderline(cell.today);
+        p.setFont(font);
         p.setPen(cell.color);
         p.drawText(cell.rect.adjusted(0, 0, 0, -1), Qt::AlignCenter, QString::number(cell.date.day()));
     }

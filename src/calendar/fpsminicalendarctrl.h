@@ -12,7 +12,7 @@
 #include <vector>
 
 // A month grid: header with the year and month and four arrows (previous and next year and month), the
-// day-of-week names, six weeks of day numbers from the locale's first day of the week, a marked date
+// day-of-week names "일" to "토", six weeks of day numbers from Sunday, today in bold, a marked date
 // and a selection. A click on a day ends with notify(id, NM_CLICK); the parent then reads the selection.
 class CFPSMiniCalendarCtrl : public QWidget
 {
@@ -23,7 +23,8 @@ public:
     enum TimerId : int { TimerHoldDelay = 1000, TimerRepeat = 2000 };
     enum Arrow : int { ArrowNone = -1, PrevMonth = 1, NextMonth = 2, PrevYear = 3, NextYear = 4 };
 
-    // `today` sets the month shown at first; the first day of the week comes from the system locale.
+    // `today` sets the month shown at first and the day drawn as today. The week starts on Sunday
+    // whatever the locale says: the names are always "일" to "토" and the web pages agree.
     explicit CFPSMiniCalendarCtrl(QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
     ~CFPSMiniCalendarCtrl() override;
 
@@ -45,7 +46,7 @@ public:
     void SetShowSelection(bool on);
     void Set3DBorder(bool on);
     void SetShowNonMonthDays(bool on);
-    // 1..7 with 1 = Sunday.
+    // 1..7 with 1 = Sunday (the default).
     void SetFirstDayOfWeek(int day);
     int GetFirstDayOfWeek() const { return m_firstDayOfWeek; }
 
@@ -59,6 +60,7 @@ public:
         QRect rect;
         QDate date;
         bool inMonth = false;
+        bool today = false;
         QColor color;
     };
     const std::vector<DayCell> &DayCells();
@@ -99,6 +101,7 @@ private:
     int m_year = 2000;
     int m_monthsAcross = 1;
     int m_monthsDown = 1;
+    QDate m_today;
     QDate m_marked;
     QDate m_selStart;
     QDate m_selEnd;

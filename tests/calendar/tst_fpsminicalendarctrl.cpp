@@ -7,7 +7,7 @@ namespace {
 
 const QColor kSunday(0xFF, 0x78, 0x00);
 const QColor kSaturdayName(0x4A, 0x84, 0xBC);
-const QColor kWeekday(0xA7, 0xA7, 0xA7);
+const QColor kWeekdayName(0xA7, 0xA7, 0xA7);
 const QColor kOtherMonth(0xDE, 0xDE, 0xDE);
 
 struct Calendar
@@ -29,8 +29,11 @@ class TestMiniCalendar : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void sundayFirstColours();
-    void gridStartsOnTheLocalesFirstDay_data();
-    void gridStartsOnTheLocalesFirstDay();
+    void weekStartsOnSundayInAnyLocale_data();
+    void weekStartsOnSundayInAnyLocale();
+    void todayIsMarkedOnlyWhereItIs();
+    void gridStartsOnTheChosenFirstDay_data();
+    void gridStartsOnTheChosenFirstDay();
     void fitsThePopupArea();
     void holdNextMonthRepeats();
     void arrowsWrapMonthsAndYears_data();
@@ -48,18 +51,80 @@ void TestMiniCalendar::sundayFirstColours()
     QCOMPARE(c.ctrl.DayNames().last(), QStringLiteral("토"));
     QCOMPARE(c.ctrl.DayNameColor(6), kSaturdayName);
     for (int col = 1; col < 6; ++col)
-        QCOMPARE(c.ctrl.DayNameColor(col), kWeekday);
+        QCOMPARE(c.ctrl.DayNameColor(col), kWeekdayName);
 
+    // The month's own weekdays are drawn dark, well apart from the pale neighbouring days.
+    const QColor weekday = c.ctrl.palette().color(QPalette::ButtonText);
+    QVERIFY(qGray(weekday.rgb()) < 0x80);
     const auto &cells = c.ctrl.DayCells();
     QCOMPARE(int(cells.size()), 42);
     for (size_t i = 0; i < cells.size(); ++i) {
         const auto &cell = cells[i];
-        const QColor expected = !cell.inMonth ? kOtherMonth : (i % 7 == 0 ? kSunday : kWeekday);
+        const QColor expected = !cell.inMonth ? kOtherMonth : (i % 7 == 0 ? kSunday : weekday);
         QVERIFY2(cell.color == expected, qPrintable(cell.date.toString(Qt::ISODate)));
     }
 }
 
-void TestMiniCalendar::gridStartsOnTheLocalesFirstDay_data()
+void TestMiniCalendar::weekStartsOnSundayInAnyLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("German: Monday first") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("C: Monday first") << QLocale::c();
+    QTest::newRow("Arabic (Egypt): Saturday first") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("Korean") << QLocale(QLocale::Korean, QLocale::SouthKorea);
+}
+
+void TestMiniCalendar::weekStartsOnSundayInAnyLocale()
+{
+    QFETCH(QLocale, locale);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    CFPSMiniCalendarCtrl ctrl(nullptr, QDate(2026, 12, 18));
+    ctrl.setLocale(locale);
+    ctrl.Create(nullptr, QRect(0, 0, 163, 143), 0x50000400, 32998);
+    ctrl.Layout();
+    QLocale::setDefault(saved);
+    QCOMPARE(ctrl.GetFirstDayOfWeek(), 1);
+    QCOMPARE(ctrl.DayNames(), CFPSMiniCalendarCtrl::SundayFirstNames());
+    QCOMPARE(ctrl.FirstGridDate(), QDate(2026, 11, 29));
+    QCOMPARE(ctrl.DayCells().front().date.dayOfWeek(), int(Qt::Sunday));
+}
+
+void TestMiniCalendar::todayIsMarkedOnlyWhereItIs()
+{
+    Calendar c;
+    int marked = 0;
+    for (const auto &cell : c.ctrl.DayCells()) {
+        if (cell.today) {
+            ++marked;
+            QCOMPARE(cell.date, QDate(2026, 12, 18));
+        }
+    }
+    QCOMPARE(marked, 1);
+    // Another month shown: today is not in the grid, so nothing is marked.
+    c.ctrl.SetCurrentMonthAndYear(3, 2027);
+    for (const auto &cell : c.ctrl.DayCells())
+        QVERIFY(!cell.today);
+
+    // Drawn differently from the same number on a day that is not today.
+    c.ctrl.SetCurrentMonthAndYear(12, 2026);
+    CFPSMiniCalendarCtrl other(nullptr, QDate(2026, 1, 5));
+    other.Create(nullptr, QRect(0, 0, 163, 143), 0x50000400, 32998);
+    other.SetCurrentMonthAndYear(12, 2026);
+    other.Layout();
+    QRect todayRect;
+    for (const auto &cell : c.ctrl.DayCells())
+        if (cell.today)
+            todayRect = cell.rect;
+    const QImage a = c.ctrl.grab().toImage().copy(todayRect);
+    const QImage b = other.grab().toImage().copy(todayRect);
+    QVERIFY(!todayRect.isEmpty());
+    QVERIFY(a != b);
+    if (qEnvironmentVariableIsSet("ORVO_SHOTS"))
+        c.ctrl.grab().save(qEnvironmentVariable("ORVO_SHOTS") + QStringLiteral("/minical_today.png"));
+}
+
+void TestMiniCalendar::gridStartsOnTheChosenFirstDay_data()
 {
     QTest::addColumn<int>("firstDay");
     QTest::addColumn<QDate>("firstCell");
@@ -70,7 +135,7 @@ void TestMiniCalendar::gridStartsOnTheLocalesFirstDay_data()
     QTest::newRow("Tuesday: the first itself") << 3 << QDate(2026, 12, 1) << QStringLiteral("화");
 }
 
-void TestMiniCalendar::gridStartsOnTheLocalesFirstDay()
+void TestMiniCalendar::gridStartsOnTheChosenFirstDay()
 {
     QFETCH(int, firstDay);
     QFETCH(QDate, firstCell);

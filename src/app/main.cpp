@@ -4,6 +4,8 @@
 #include "pagehost/webengineprocess.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +16,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     KoreanFonts::Install();
+    // The program speaks Korean whatever the desktop's locale, so Qt's own dialogs (file picker,
+    // colour picker, their buttons) must too. Without the catalogue they stay in English.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     COrvoSyncApp orvoSync(COrvoSyncApp::Options{});
     orvoSync.InitInstance();

@@ -16,7 +16,12 @@ const QString kOk = QStringLiteral("확인");
 const QString kCancel = QStringLiteral("취소");
 const QString kNotShowAgain = QStringLiteral("다시 보지 않기");
 
-constexpr int kWidth = 300;
+// The dialog widens from its usual width to fit a message's longest line on one row, up to a cap;
+// longer lines wrap at blanks.
+constexpr int kMinWidth = 300;
+constexpr int kMaxWidth = 480;
+// Room kept beside the wrapped lines so the label never breaks them again on rounding.
+constexpr int kWrapSlack = 4;
 constexpr int kTitleHeight = 27;
 constexpr int kPanelMargin = 6;
 constexpr int kTextMargin = 14;
@@ -52,19 +57,29 @@ void CHelpDlg::Build()
 
     const QFont messageFont = KoreanFonts::Make(KoreanFonts::Dotum(), 12);
     const QFont detailFont = KoreanFonts::Make(KoreanFonts::Dotum(), 11);
-    const int textWidth = kWidth - 2 * kPanelMargin - 2 * kTextMargin;
+    const QFontMetrics messageMetrics(messageFont);
+    const QFontMetrics detailMetrics(detailFont);
     // Texts arrive with Windows line breaks; "\r\n\n" is one break and a blank line.
     auto normalised = [](QString s) {
         return s.replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed();
     };
-    const QString message = normalised(m_strMessage);
-    const QString detail = normalised(m_strDetail);
+    const QString messageText = normalised(m_strMessage);
+    const QString detailText = normalised(m_strDetail);
+    const int sideRoom = 2 * kPanelMargin + 2 * kTextMargin + kWrapSlack;
+    int widest = 0;
+    for (const QString &line : messageText.split(QLatin1Char('\n')))
+        widest = qMax(widest, messageMetrics.horizontalAdvance(line));
+    for (const QString &line : detailText.split(QLatin1Char('\n')))
+        widest = qMax(widest, detailMetrics.horizontalAdvance(line));
+    const int dialogWidth = qBound(kMinWidth, widest + sideRoom + 1, kMaxWidth);
+    const int wrapWidth = dialogWidth - sideRoom;
+    const int textWidth = wrapWidth + kWrapSlack;
+    const QString message = WrapAtBlanks(messageText, messageMetrics, wrapWidth).join(QLatin1Char('\n'));
+    const QString detail = WrapAtBlanks(detailText, detailMetrics, wrapWidth).join(QLatin1Char('\n'));
     auto heightOf = [&](const QString &text, const QFont &font) {
         if (text.isEmpty())
             return 0;
-        return QFontMetrics(font)
-            .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, text)
-            .height();
+        return QFontMetrics(font).boundingRect(QRect(0, 0, textWidth, 10000), 0, text).height();
     };
     const int messageHeight = qMax(16, heightOf(message, messageFont));
     const int detailHeight = heightOf(detail, detailFont);
@@ -84,14 +99,14 @@ void CHelpDlg::Build()
     const int buttonTop = panelBottom + 8;
     const int height = buttonTop + kButtonHeight + 10;
 
-    resize(kWidth, height);
+    resize(dialogWidth, height);
     InitHelper(0, m_strTitle, 1);
 
     m_panel = new COrvoStatic(this);
     m_panel->setObjectName(QStringLiteral("helpPanel"));
     CControlExt::SetDlgCtrlID(m_panel, IDC_PANEL);
     m_panel->SetDrawPopupBkgnd(0);
-    m_panel->setGeometry(kPanelMargin, kTitleHeight + kPanelMargin, kWidth - 2 * kPanelMargin,
+    m_panel->setGeometry(kPanelMargin, kTitleHeight + kPanelMargin, dialogWidth - 2 * kPanelMargin,
                          panelBottom - kTitleHeight - kPanelMargin);
     m_panel->lower();
 
@@ -131,13 +146,45 @@ void CHelpDlg::Build()
     m_ok = makeButton(kOk, IDOK, "helpOk");
     if (m_layout == Question) {
         m_cancel = makeButton(kCancel, IDCANCEL, "helpCancel");
-        const int left = (kWidth - 2 * kButtonWidth - 6) / 2;
+        const int left = (dialogWidth - 2 * kButtonWidth - 6) / 2;
         m_ok->setGeometry(left, buttonTop, kButtonWidth, kButtonHeight);
         m_cancel->setGeometry(left + kButtonWidth + 6, buttonTop, kButtonWidth, kButtonHeight);
     } else {
-        m_ok->setGeometry((kWidth - kButtonWidth) / 2, buttonTop, kButtonWidth, kButtonHeight);
+        m_ok->setGeometry((dialogWidth - kButtonWidth) / 2, buttonTop, kButtonWidth, kButtonHeight);
     }
     m_ok->setFocus();
+}
+
+QStringList CHelpDlg::WrapAtBlanks(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (metrics.horizontalAdvance(joined) <= width) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            // A word that cannot fit any row is cut at the last character that still fits.
+            while (metrics.horizontalAdvance(word) > width && word.size() > 1) {
+                int cut = 1;
+                while (cut < word.size() && metrics.horizontalAdvance(word.left(cut + 1)) <= width)
+                    ++cut;
+                if (word.at(cut - 1).isHighSurrogate() && cut > 1)
+                    --cut;
+                lines << word.left(cut);
+                word = word.mid(cut);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines;
 }
 
 void CHelpDlg::keyPressEvent(QKeyEvent *event)

@@ -3,10 +3,12 @@
 #include "skin/orvodlg.h"
 
 #include <QString>
+#include <QStringList>
 
 class COrvoButton;
 class COrvoStatic;
 class QCheckBox;
+class QFontMetrics;
 
 // The general message dialog: a caption, a message (and an optional detail text) in a skinned frame.
 //   SetMode(0, 1)  notice: OK only
@@ -45,6 +47,11 @@ public:
 
     // Builds the window from the texts without running it (DoModal does this itself).
     void Build();
+
+    // Breaks `text` into lines no wider than `width`, only at blanks and the text's own line breaks,
+    // so no Korean word is cut between its syllables; a single word wider than `width` is cut where
+    // it must be.
+    static QStringList WrapAtBlanks(const QString &text, const QFontMetrics &metrics, int width);
 
 protected:
     bool OnCommand(int id) override;

@@ -764,7 +764,11 @@ void ServiceStore::SeedDemo(const QDateTime &now, const QByteArray &password)
     review.deltaSec = 1800;
     InsertItemLocked(demo, review);
 
-    InsertItemLocked(demo, event(holidays, "기념일 휴무", at(3, 0, 0), at(3, 0, 0)));
+    // All-day, as the service's own holidays are: a timed event from midnight to midnight is one the
+    // editor would refuse to save.
+    Item dayOff = event(holidays, "기념일 휴무", at(3, 0, 0), at(3, 0, 0));
+    dayOff.allday = true;
+    InsertItemLocked(demo, dayOff);
 
     // Memorials: a lunar birthday a few weeks ahead, a solar wedding anniversary, a leap-month memorial.
     const auto memorial = [&](const char *title, int classType, const QDate &solar, const QString &lunar) {

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void decadesLongSeriesLooksBackOneYear();
     void deletedIdsAreNeverGivenAgain_data();
     void deletedIdsAreNeverGivenAgain();
+    void demoEventsHaveTimesTheEditorTakes();
 };
 
 void TestLocalServiceCore::occurrences_data()
@@ -434,6 +435,28 @@ void TestLocalServiceCore::deletedIdsAreNeverGivenAgain()
     CalendarRow second;
     second.name = QStringLiteral("두 번째");
     QVERIFY(store.AddCalendar(account, second) > calendarId);
+}
+
+void TestLocalServiceCore::demoEventsHaveTimesTheEditorTakes()
+{
+    QTemporaryDir dir;
+    ServiceStore store;
+    QString error;
+    QVERIFY2(store.Open(dir.filePath(QStringLiteral("service.sqlite")), &error), qPrintable(error));
+    const QDateTime now(QDate(2026, 12, 18), QTime(9, 0));
+    store.SeedDemo(now);
+    bool holidaySeen = false;
+    for (const Item &it : store.Items(QStringLiteral("demo"), Item::Kind::Event)) {
+        // A timed event must end after it starts; one that does not is all-day.
+        QVERIFY2(it.allday || it.End() > it.Start(), qPrintable(it.title));
+        if (it.title == QStringLiteral("기념일 휴무")) {
+            holidaySeen = true;
+            QVERIFY(it.allday);
+            QCOMPARE(it.Start().date(), now.date().addDays(3));
+            QVERIFY(!store.Calendar(QStringLiteral("demo"), it.calendarId)->writable);
+        }
+    }
+    QVERIFY(holidaySeen);
 }
 
 QTEST_GUILESS_MAIN(TestLocalServiceCore)

@@ -1,6 +1,7 @@
 #include "lunar.h"
 
 #if ORVOSVC_PROGRAM_LUNAR
+#include "calendar/lunaranniversary.h"
 #include "calendar/lunarcalendar.h"
 #endif
 
@@ -44,6 +45,22 @@ std::optional<QDate> NextSolarForLunar(const QDate &from, int month, int day, bo
             day29 = d;
     }
     return std::nullopt;
+}
+
+std::optional<QDate> SolarInLunarYear(int lunarYear, int month, int day, bool leap)
+{
+#if ORVOSVC_PROGRAM_LUNAR
+    const LunarAnniversary a = LunarAnniversary::InYear(lunarYear, month, day, leap);
+    if (!a.solar.isValid())
+        return std::nullopt;
+    return a.solar;
+#else
+    Q_UNUSED(lunarYear);
+    Q_UNUSED(month);
+    Q_UNUSED(day);
+    Q_UNUSED(leap);
+    return std::nullopt;
+#endif
 }
 
 } // namespace orvosvc

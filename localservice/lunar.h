@@ -23,4 +23,9 @@ std::optional<LunarDay> SolarToLunarDay(const QDate &solar);
 // ordinary month of that number.
 std::optional<QDate> NextSolarForLunar(const QDate &from, int month, int day, bool leap);
 
+// The solar day of the lunar (month, day, leap) in lunar year `lunarYear`, placed as the program places an
+// anniversary: a leap month that year lacks falls on the ordinary month of that number, a 30th the month
+// lacks on its 29th. Empty outside the table's years.
+std::optional<QDate> SolarInLunarYear(int lunarYear, int month, int day, bool leap);
+
 } // namespace orvosvc

@@ -28,8 +28,9 @@ struct MemorialRoutes : DatedItemRoutes
                 year > 2043 || month < 1 || month > 12 || day < 1 || day > 30)
                 return false;
             it.lunarOn = lunar;
-            const auto solar =
-                NextSolarForLunar(QDate(year, 1, 1), month, day, lunar.endsWith(QLatin1String("L9")));
+            // The first occurrence lies in the lunar year written, not in the solar one: a date early in
+            // the solar year belongs to the lunar year before.
+            const auto solar = SolarInLunarYear(year, month, day, lunar.endsWith(QLatin1String("L9")));
             const QDate first = solar ? *solar : QDate(year, month, qMin(day, 28));
             it.startAt = it.endAt = Stamp(QDateTime(first, QTime(0, 0)));
         } else if (format == QLatin1String("solar") || creating) {

@@ -17,31 +17,54 @@ namespace {
 
 constexpr int kPbkdf2Iterations = 20000;
 
-const char *const kSchema = R"sql(
+const char *const kPragmas = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
 PRAGMA foreign_keys = ON;
-CREATE TABLE IF NOT EXISTS accounts(
-    id TEXT PRIMARY KEY, name TEXT NOT NULL, salt BLOB NOT NULL, hash BLOB NOT NULL);
-CREATE TABLE IF NOT EXISTS sessions(
-    token TEXT PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
-    stamp TEXT NOT NULL, expires INTEGER NOT NULL);
+)sql";
+
+// Tables whose rows are known outside by their id (X-ORVO-ID in desktop files, the sync listing's
+// tombstones, mail ids in notices): AUTOINCREMENT, so an id once given out is never given again.
+struct IdTable
+{
+    const char *name;
+    const char *create;
+};
+const IdTable kIdTables[] = {
+    {"calendars", R"sql(
 CREATE TABLE IF NOT EXISTS calendars(
-    id INTEGER PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     name TEXT NOT NULL, color TEXT NOT NULL, status TEXT NOT NULL, writable INTEGER NOT NULL,
     visible INTEGER NOT NULL, service_type INTEGER NOT NULL, alarm_type INTEGER NOT NULL,
     delta_sec INTEGER NOT NULL, source_id TEXT NOT NULL);
+)sql"},
+    {"items", R"sql(
 CREATE TABLE IF NOT EXISTS items(
-    id INTEGER PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     kind TEXT NOT NULL, calendar_id INTEGER NOT NULL, title TEXT NOT NULL, allday INTEGER NOT NULL,
     start_at TEXT NOT NULL, end_at TEXT NOT NULL, url TEXT NOT NULL, description TEXT NOT NULL,
     completed_at TEXT NOT NULL, rrule TEXT NOT NULL, exdates TEXT NOT NULL, has_alarm INTEGER NOT NULL,
     alarm_type INTEGER NOT NULL, delta_sec INTEGER NOT NULL, class_type INTEGER NOT NULL,
     lunar_on TEXT NOT NULL, priority INTEGER NOT NULL, due_on TEXT NOT NULL, parent_id INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS items_account ON items(account, kind);
+)sql"},
+    {"mails", R"sql(
 CREATE TABLE IF NOT EXISTS mails(
-    id INTEGER PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     subject TEXT NOT NULL, sender TEXT NOT NULL, unread INTEGER NOT NULL, received INTEGER NOT NULL);
+)sql"},
+    {"statistics", R"sql(
+CREATE TABLE IF NOT EXISTS statistics(
+    id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL, body BLOB NOT NULL,
+    received INTEGER NOT NULL);
+)sql"},
+};
+
+const char *const kTables = R"sql(
+CREATE TABLE IF NOT EXISTS accounts(
+    id TEXT PRIMARY KEY, name TEXT NOT NULL, salt BLOB NOT NULL, hash BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions(
+    token TEXT PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    stamp TEXT NOT NULL, expires INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS prefs(
     account TEXT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE, use_event_url INTEGER NOT NULL,
     sms_authorized INTEGER NOT NULL, share_count INTEGER NOT NULL, invitation_count INTEGER NOT NULL,
@@ -49,6 +72,11 @@ CREATE TABLE IF NOT EXISTS prefs(
 CREATE TABLE IF NOT EXISTS changes(
     item_id INTEGER PRIMARY KEY, account TEXT NOT NULL, kind TEXT NOT NULL, changed_at TEXT NOT NULL,
     deleted INTEGER NOT NULL);
+)sql";
+
+// Made after the tables are in their final form: a rebuilt table takes its index and triggers with it.
+const char *const kIndexesAndTriggers = R"sql(
+CREATE INDEX IF NOT EXISTS items_account ON items(account, kind);
 CREATE INDEX IF NOT EXISTS changes_account ON changes(account, changed_at);
 CREATE TRIGGER IF NOT EXISTS items_inserted AFTER INSERT ON items BEGIN
     INSERT OR REPLACE INTO changes VALUES(NEW.id, NEW.account, NEW.kind,
@@ -62,8 +90,6 @@ CREATE TRIGGER IF NOT EXISTS items_deleted AFTER DELETE ON items BEGIN
     INSERT OR REPLACE INTO changes VALUES(OLD.id, OLD.account, OLD.kind,
         strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 1);
 END;
-CREATE TABLE IF NOT EXISTS statistics(
-    id INTEGER PRIMARY KEY, path TEXT NOT NULL, body BLOB NOT NULL, received INTEGER NOT NULL);
 )sql";
 
 // A prepared statement; values are always bound, never formatted into the SQL.
@@ -194,6 +220,52 @@ void BindItem(Statement &s, int first, const Item &it)
     s.Bind(i++, it.parentId);
 }
 
+bool ExecAll(sqlite3 *db, const char *sql, QString *error)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    return false;
+}
+
+bool HasAutoincrement(sqlite3 *db, const char *table)
+{
+    Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
+                    "AND sql LIKE '%AUTOINCREMENT%'");
+    s.Bind(1, QString::fromLatin1(table));
+    return s.Step();
+}
+
+// A store made before ids were AUTOINCREMENT gave the highest id again once its row was deleted. The
+// table is rebuilt in one transaction (a failure leaves it as it was, still usable); the items' counter
+// starts above every id the change log has seen, so a tombstone's id is not given to a new item either.
+bool RebuildWithAutoincrement(sqlite3 *db, const IdTable &table, QString *error)
+{
+    const QByteArray name(table.name);
+    QByteArray sql = "BEGIN IMMEDIATE;";
+    if (name == "items")
+        sql += "DROP TRIGGER IF EXISTS items_inserted; DROP TRIGGER IF EXISTS items_updated;"
+               "DROP TRIGGER IF EXISTS items_deleted; DROP INDEX IF EXISTS items_account;";
+    sql += "ALTER TABLE " + name + " RENAME TO " + name + "_old;";
+    sql += table.create;
+    sql += "INSERT INTO " + name + " SELECT * FROM " + name + "_old;";
+    sql += "DROP TABLE " + name + "_old;";
+    if (name == "items")
+        sql += "UPDATE sqlite_sequence SET seq = (SELECT MAX(item_id) FROM changes) WHERE name = 'items' "
+               "AND seq < (SELECT MAX(item_id) FROM changes);"
+               "INSERT INTO sqlite_sequence(name, seq) SELECT 'items', MAX(item_id) FROM changes "
+               "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'items') "
+               "HAVING MAX(item_id) IS NOT NULL;";
+    sql += "COMMIT;";
+    if (ExecAll(db, sql.constData(), error))
+        return true;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 QString Stamp(const QDateTime &t)
 {
     return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
@@ -226,11 +298,22 @@ bool ServiceStore::Open(const QString &path, QString *error)
         return false;
     }
     sqlite3_busy_timeout(m_db, 2000);
-    char *message = nullptr;
-    if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+    QString message;
+    bool ok = ExecAll(m_db, kPragmas, &message) && ExecAll(m_db, kTables, &message);
+    for (const IdTable &table : kIdTables) {
+        if (!ok)
+            break;
+        ok = ExecAll(m_db, table.create, &message);
+        if (ok && !HasAutoincrement(m_db, table.name)) {
+            QString why;
+            if (!RebuildWithAutoincrement(m_db, table, &why))
+                qWarning("orvoservice: %s keeps its old ids (%s)", table.name, qPrintable(why));
+        }
+    }
+    ok = ok && ExecAll(m_db, kIndexesAndTriggers, &message);
+    if (!ok) {
         if (error)
-            *error = QStringLiteral("cannot set up %1: %2").arg(path, QString::fromUtf8(message));
-        sqlite3_free(message);
+            *error = QStringLiteral("cannot set up %1: %2").arg(path, message);
         sqlite3_close(m_db);
         m_db = nullptr;
         return false;
@@ -681,7 +764,11 @@ void ServiceStore::SeedDemo(const QDateTime &now, const QByteArray &password)
     review.deltaSec = 1800;
     InsertItemLocked(demo, review);
 
-    InsertItemLocked(demo, event(holidays, "기념일 휴무", at(3, 0, 0), at(3, 0, 0)));
+    // All-day, as the service's own holidays are: a timed event from midnight to midnight is one the
+    // editor would refuse to save.
+    Item dayOff = event(holidays, "기념일 휴무", at(3, 0, 0), at(3, 0, 0));
+    dayOff.allday = true;
+    InsertItemLocked(demo, dayOff);
 
     // Memorials: a lunar birthday a few weeks ahead, a solar wedding anniversary, a leap-month memorial.
     const auto memorial = [&](const char *title, int classType, const QDate &solar, const QString &lunar) {

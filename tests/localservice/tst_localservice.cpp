@@ -93,6 +93,8 @@ private Q_SLOTS:
     void repeatingEventScopes();
     void sharedCalendarAlarmOnly();
     void memorialsLunarAndSolar();
+    void lunarMemorialStartsInItsLunarYear_data();
+    void lunarMemorialStartsInItsLunarYear();
     void todosAndSubTodoChecks_data();
     void todosAndSubTodoChecks();
 
@@ -646,6 +648,51 @@ void TestLocalService::memorialsLunarAndSolar()
     QCOMPARE(conv.value(QStringLiteral("lunar/month")), QStringLiteral("2"));
     QCOMPARE(conv.value(QStringLiteral("lunar/day")), QStringLiteral("1"));
     QCOMPARE(Post(QStringLiteral("/miscellany/solar_to_lunar.xml"), "solar=2009-13-01").status, 400);
+}
+
+void TestLocalService::lunarMemorialStartsInItsLunarYear_data()
+{
+    QTest::addColumn<QString>("lunar");
+    QTest::addColumn<QString>("startAt");
+    const auto row = [](const char *name, const char *lunar, const char *startAt) {
+        QTest::newRow(name) << QString::fromLatin1(lunar) << QString::fromLatin1(startAt);
+    };
+    // Lunar 2026-12-18 falls in January 2027; 2026 has no leap 12th month, so the leap one is kept on the
+    // ordinary month of the same lunar year (not on the lunar year before, which ends in February 2026).
+    row("ordinary month", "2026-12-18L1", "2027-01-25T00:00:00");
+    row("leap month the year lacks", "2026-12-18L9", "2027-01-25T00:00:00");
+    row("leap month the year has", "2009-05-10L9", "2009-07-02T00:00:00");
+    row("ordinary month of a leap year", "2009-05-10L1", "2009-06-02T00:00:00");
+    // Lunar 2026's second month and 2025's leap sixth month have 29 days: a 30th is kept on the 29th.
+    row("30th of a 29-day month", "2026-02-30L1", "2026-04-16T00:00:00");
+    row("30th of a 29-day leap month", "2025-06-30L9", "2025-08-22T00:00:00");
+}
+
+void TestLocalService::lunarMemorialStartsInItsLunarYear()
+{
+    QFETCH(QString, lunar);
+    QFETCH(QString, startAt);
+    QVERIFY(SignIn());
+    const QByteArray form = "event[title]=%EC%A0%9C%EC%82%AC&event[calendar_id]=1&meta[date_format]=lunar"
+                            "&meta[lunar_str]=" +
+                            lunar.toLatin1() +
+                            "&event[class_type]=4&meta[write_type]=mini&meta[set_alarm]=false&event[url]=";
+    const QString id = ReadXml(Post(QStringLiteral("/calendars/1/memorials.xml"), form).body)
+                           .value(QStringLiteral("memorial/id"));
+    QVERIFY(!id.isEmpty());
+    const QString path = QStringLiteral("/calendars/1/memorials/%1.xml").arg(id);
+    auto read = ReadXml(Get(path).body);
+    QCOMPARE(read.value(QStringLiteral("memorial/start-at")), startAt);
+    QCOMPARE(read.value(QStringLiteral("memorial/lunar-on")), lunar);
+
+    // An update places the date the same way.
+    const QByteArray moved = "event[title]=%EC%A0%9C%EC%82%AC&event[calendar_id]=1&meta[date_format]=lunar"
+                             "&meta[lunar_str]=2000-01-01L1&_method=put";
+    QCOMPARE(Post(path, moved).status, 200);
+    QCOMPARE(Post(path, form + "&_method=put").status, 200);
+    read = ReadXml(Get(path).body);
+    QCOMPARE(read.value(QStringLiteral("memorial/start-at")), startAt);
+    QCOMPARE(Post(path, "_method=delete").status, 200);
 }
 
 void TestLocalService::todosAndSubTodoChecks_data()

@@ -7,8 +7,12 @@
 #include "notifyserver.h"
 #include "recurrence.h"
 #include "routetable.h"
+#include "servicestore.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -35,6 +39,9 @@ private Q_SLOTS:
     void routeLookup();
     void connectionGuardCutsSlowAndSurplusConnections();
     void decadesLongSeriesLooksBackOneYear();
+    void deletedIdsAreNeverGivenAgain_data();
+    void deletedIdsAreNeverGivenAgain();
+    void demoEventsHaveTimesTheEditorTakes();
 };
 
 void TestLocalServiceCore::occurrences_data()
@@ -313,6 +320,143 @@ void TestLocalServiceCore::decadesLongSeriesLooksBackOneYear()
     QCOMPARE(occ.size(), int(kMaxLookBackDays) + 28);
     QCOMPARE(occ.first().start.date(), QDate(2009, 2, 1).addDays(-kMaxLookBackDays));
     QCOMPARE(occ.last().start.date(), QDate(2009, 2, 28));
+}
+
+// The tables as stores made before ids were AUTOINCREMENT have them, with one to-do deleted.
+static bool WriteStoreWithReusableIds(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    const char *sql = R"sql(
+CREATE TABLE accounts(id TEXT PRIMARY KEY, name TEXT NOT NULL, salt BLOB NOT NULL, hash BLOB NOT NULL);
+CREATE TABLE calendars(
+    id INTEGER PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    name TEXT NOT NULL, color TEXT NOT NULL, status TEXT NOT NULL, writable INTEGER NOT NULL,
+    visible INTEGER NOT NULL, service_type INTEGER NOT NULL, alarm_type INTEGER NOT NULL,
+    delta_sec INTEGER NOT NULL, source_id TEXT NOT NULL);
+CREATE TABLE items(
+    id INTEGER PRIMARY KEY, account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    kind TEXT NOT NULL, calendar_id INTEGER NOT NULL, title TEXT NOT NULL, allday INTEGER NOT NULL,
+    start_at TEXT NOT NULL, end_at TEXT NOT NULL, url TEXT NOT NULL, description TEXT NOT NULL,
+    completed_at TEXT NOT NULL, rrule TEXT NOT NULL, exdates TEXT NOT NULL, has_alarm INTEGER NOT NULL,
+    alarm_type INTEGER NOT NULL, delta_sec INTEGER NOT NULL, class_type INTEGER NOT NULL,
+    lunar_on TEXT NOT NULL, priority INTEGER NOT NULL, due_on TEXT NOT NULL, parent_id INTEGER NOT NULL);
+CREATE INDEX items_account ON items(account, kind);
+CREATE TABLE changes(
+    item_id INTEGER PRIMARY KEY, account TEXT NOT NULL, kind TEXT NOT NULL, changed_at TEXT NOT NULL,
+    deleted INTEGER NOT NULL);
+CREATE TRIGGER items_inserted AFTER INSERT ON items BEGIN
+    INSERT OR REPLACE INTO changes VALUES(NEW.id, NEW.account, NEW.kind,
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 0);
+END;
+CREATE TRIGGER items_deleted AFTER DELETE ON items BEGIN
+    INSERT OR REPLACE INTO changes VALUES(OLD.id, OLD.account, OLD.kind,
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 1);
+END;
+INSERT INTO accounts VALUES('demo', 'Demo', x'00', x'00');
+INSERT INTO calendars VALUES(1, 'demo', '내 캘린더', '#f00', 'NORMAL', 1, 1, 0, 0, 600, '');
+INSERT INTO items VALUES(24, 'demo', 'E', 1, '회의', 0, '2026-12-18T10:00:00', '2026-12-18T11:00:00',
+    '', '', '', '', '', 0, 0, 600, 0, '', 3, '', 0);
+INSERT INTO items VALUES(25, 'demo', 'T', 1, '보고서', 0, '', '', '', '', '', '', '', 0, 0, 600, 0, '',
+    3, '2026-12-19', 0);
+DELETE FROM items WHERE id = 25;
+)sql";
+    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+void TestLocalServiceCore::deletedIdsAreNeverGivenAgain_data()
+{
+    QTest::addColumn<bool>("oldStore");
+    QTest::newRow("new store") << false;
+    QTest::newRow("store from before AUTOINCREMENT") << true;
+}
+
+void TestLocalServiceCore::deletedIdsAreNeverGivenAgain()
+{
+    QFETCH(bool, oldStore);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("service.sqlite"));
+    const QString account = QStringLiteral("demo");
+    if (oldStore)
+        QVERIFY(WriteStoreWithReusableIds(path));
+
+    ServiceStore store;
+    QString error;
+    QVERIFY2(store.Open(path, &error), qPrintable(error));
+    qint64 calendarId = 1;
+    qint64 deletedTodo = 25;
+    if (oldStore) {
+        // What was there is still read and written.
+        const auto kept = store.GetItem(account, 24);
+        QVERIFY(kept);
+        QCOMPARE(kept->title, QStringLiteral("회의"));
+        QCOMPARE(store.Calendars(account).size(), 1);
+        Item moved = *kept;
+        moved.title = QStringLiteral("회의 (변경)");
+        QVERIFY(store.UpdateItem(account, moved));
+    } else {
+        QVERIFY(store.AddAccount(account, "pw", QStringLiteral("Demo")));
+        CalendarRow cal;
+        cal.name = QStringLiteral("내 캘린더");
+        calendarId = store.AddCalendar(account, cal);
+        QVERIFY(calendarId > 0);
+        Item todo;
+        todo.kind = Item::Kind::Todo;
+        todo.calendarId = calendarId;
+        todo.title = QStringLiteral("보고서");
+        deletedTodo = store.InsertItem(account, todo);
+        QVERIFY(deletedTodo > 0);
+        QVERIFY(store.DeleteItem(account, deletedTodo));
+    }
+
+    Item event;
+    event.calendarId = calendarId;
+    event.title = QStringLiteral("새 일정");
+    event.startAt = QStringLiteral("2026-12-20T09:00:00");
+    event.endAt = QStringLiteral("2026-12-20T10:00:00");
+    const qint64 eventId = store.InsertItem(account, event);
+    QVERIFY(eventId > deletedTodo);
+
+    bool tombstone = false;
+    for (const ItemChange &c : store.ChangesSince(account, QString())) {
+        if (c.id == deletedTodo)
+            tombstone = c.deleted && c.kind == Item::Kind::Todo;
+    }
+    QVERIFY2(tombstone, "the to-do's deletion must stay in the change log");
+
+    // Reopening keeps the counter (and a migrated store is not rebuilt again).
+    store.Close();
+    QVERIFY2(store.Open(path, &error), qPrintable(error));
+    QVERIFY(store.DeleteItem(account, eventId));
+    QVERIFY(store.InsertItem(account, event) > eventId);
+    CalendarRow second;
+    second.name = QStringLiteral("두 번째");
+    QVERIFY(store.AddCalendar(account, second) > calendarId);
+}
+
+void TestLocalServiceCore::demoEventsHaveTimesTheEditorTakes()
+{
+    QTemporaryDir dir;
+    ServiceStore store;
+    QString error;
+    QVERIFY2(store.Open(dir.filePath(QStringLiteral("service.sqlite")), &error), qPrintable(error));
+    const QDateTime now(QDate(2026, 12, 18), QTime(9, 0));
+    store.SeedDemo(now);
+    bool holidaySeen = false;
+    for (const Item &it : store.Items(QStringLiteral("demo"), Item::Kind::Event)) {
+        // A timed event must end after it starts; one that does not is all-day.
+        QVERIFY2(it.allday || it.End() > it.Start(), qPrintable(it.title));
+        if (it.title == QStringLiteral("기념일 휴무")) {
+            holidaySeen = true;
+            QVERIFY(it.allday);
+            QCOMPARE(it.Start().date(), now.date().addDays(3));
+            QVERIFY(!store.Calendar(QStringLiteral("demo"), it.calendarId)->writable);
+        }
+    }
+    QVERIFY(holidaySeen);
 }
 
 QTEST_GUILESS_MAIN(TestLocalServiceCore)

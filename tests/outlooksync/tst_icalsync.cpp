@@ -58,6 +58,8 @@ private Q_SLOTS:
     void unreadableFileIsLeftAlone_data();
     void unreadableFileIsLeftAlone();
     void cutOffRunIsCompletedByTheNext();
+    void deletionInFileReachesUnchangedWebItem_data();
+    void deletionInFileReachesUnchangedWebItem();
 
 private:
     SyncReport RunSync(int stopAfterWrites = -1);
@@ -481,6 +483,54 @@ void TestIcalSync::cutOffRunIsCompletedByTheNext()
     }
     const SyncReport quiet = RunSync();
     QCOMPARE(quiet.toWebCreated + quiet.toWebChanged + quiet.toFileCreated + quiet.toFileChanged, 0);
+}
+
+void TestIcalSync::deletionInFileReachesUnchangedWebItem_data()
+{
+    QTest::addColumn<bool>("fromWeb");
+    QTest::addColumn<bool>("todo");
+    QTest::newRow("web event") << true << false;
+    QTest::newRow("desktop event") << false << false;
+    QTest::newRow("web to-do") << true << true;
+}
+
+// The run after the one that paired an item lists no web change for it, so nothing of this run's listing
+// names the event's calendar: the deletion still has to reach the web.
+void TestIcalSync::deletionInFileReachesUnchangedWebItem()
+{
+    QFETCH(bool, fromWeb);
+    QFETCH(bool, todo);
+    const QString t = u"gone%1 %2"_s.arg(m_serial).arg(QLatin1String(QTest::currentDataTag()));
+    if (fromWeb) {
+        SyncItem item;
+        item.kind = todo ? SyncItem::Kind::Todo : SyncItem::Kind::Event;
+        item.title = t;
+        if (!todo) {
+            item.calendarId = WritableCalendar();
+            item.start = u"2030-07-01T09:00:00"_s;
+            item.end = u"2030-07-01T10:00:00"_s;
+        }
+        QVERIFY(m_web->Create(item));
+        WriteFile(kHead + kTail);
+    } else {
+        WriteFile(kHead +
+                  DeskEvent("gone-" + QByteArray::number(m_serial), t.toUtf8(), "20300701T000000Z",
+                            "20300701T010000Z") +
+                  kTail);
+    }
+    QVERIFY(RunSync().Completed());
+    QVERIFY(RunSync().Completed()); // the item is now unchanged on both sides
+    QVERIFY(WebByTitle(t));
+
+    ReplaceComponent("SUMMARY:" + t.toUtf8(), {});
+    const SyncReport report = RunSync();
+    QVERIFY2(report.Completed(), qPrintable(report.error));
+    QCOMPARE(report.failedWrites, 0);
+    QCOMPARE(report.toWebDeleted, 1);
+    QVERIFY(!WebByTitle(t) && WebItems().size() > 0);
+    QVERIFY(FileByTitle(t).isEmpty());
+    const SyncReport quiet = RunSync();
+    QCOMPARE(quiet.toFileCreated + quiet.toWebDeleted + quiet.failedWrites, 0);
 }
 
 int main(int argc, char **argv)

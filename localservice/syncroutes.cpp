@@ -16,6 +16,18 @@ struct SyncRoutes : RouteBase
         return (end < 0 ? document : document.mid(end + 2)).trimmed();
     }
 
+    // The days taken out of an event series, which its document does not carry: without them a copy of
+    // the series would show an occurrence that was changed on its own (or deleted) next to its new form.
+    static QByteArray ExcludedDays(const Item &it)
+    {
+        if (it.kind != Item::Kind::Event || !it.IsRepeating() || it.exdates.isEmpty())
+            return {};
+        QStringList days = it.exdates.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        days.sort();
+        days.removeDuplicates();
+        return "    <exdates>" + XmlWriter::Escape(days.join(QLatin1Char(','))) + "</exdates>\n";
+    }
+
     // Whether an item touches the day range: an event or memorial by any occurrence, a to-do by its due
     // day (a to-do without one is always in range).
     bool InRange(const Item &it, const QDate &from, const QDate &to) const
@@ -67,7 +79,8 @@ struct SyncRoutes : RouteBase
                                                                      : EventXml(it);
             body += "  <changed kind=\"" + kindWord(it.kind) + "\" id=\"" + QByteArray::number(it.id) +
                     "\" changed-at=\"" + XmlWriter::Escape(ch == changed.cend() ? QString() : ch->changedAt) +
-                    "\">\n    " + Inner(doc).replace("\n", "\n    ") + "\n  </changed>\n";
+                    "\">\n    " + Inner(doc).replace("\n", "\n    ") + "\n" + ExcludedDays(it) +
+                    "  </changed>\n";
         }
         for (const ItemChange &ch : log) {
             if (ch.deleted)

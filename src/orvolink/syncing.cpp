@@ -86,7 +86,7 @@ int CSyncing::DoModal()
     if (!m_bDisplay) {
         m_report = sync.Run();
         Remember();
-        return m_report.Completed() ? IDOK : IDCANCEL;
+        return Result();
     }
     Build();
     show();
@@ -109,6 +109,13 @@ int CSyncing::DoModal()
     }
     ShowResult();
     return exec();
+}
+
+int CSyncing::Result() const
+{
+    if (!m_report.Completed())
+        return IDCANCEL;
+    return m_report.Clean() ? IDOK : kIncompleteResult;
 }
 
 // The last completed run, in the settings the options show: when it ran here and the service's clock it
@@ -157,7 +164,7 @@ bool CSyncing::OnCommand(int id)
     switch (id) {
     case IDOK:
         if (!m_running)
-            done(m_report.Completed() ? IDOK : IDCANCEL);
+            done(Result());
         return true;
     case IDC_OPTIONS:
         if (!m_running)

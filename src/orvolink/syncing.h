@@ -9,8 +9,9 @@ class QProgressBar;
 class ServiceSession;
 class SettingsStore;
 
-// One synchronisation run, modal. DoModal answers 1 when the run completed and 100 when no file is chosen
-// yet or the user asked for the synchronisation options; anything else (2) when it stopped. With the
+// One synchronisation run, modal. DoModal answers 1 when the run completed with every write accepted, 3 when
+// it completed but some writes were refused (they are sent again by the next run), 100 when no file is
+// chosen yet or the user asked for the synchronisation options; anything else (2) when it stopped. With the
 // display flag cleared the run shows no window at all.
 class CSyncing : public COrvoDlg
 {
@@ -27,6 +28,7 @@ public:
     };
     static constexpr int kTemplateId = 143;
     static constexpr int kOptionsResult = 100;
+    static constexpr int kIncompleteResult = 3;
 
     CSyncing(SettingsStore &settings, ServiceSession &session, QWidget *owner = nullptr);
     ~CSyncing() override;
@@ -49,6 +51,7 @@ private:
     bool Progress(int done, int total, const QString &what);
     void ShowResult();
     void Remember();
+    int Result() const;
 
     SettingsStore &m_settings;
     ServiceSession &m_session;

@@ -714,12 +714,20 @@ struct IcalSync::Impl
         return true;
     }
 
+    // An event's delete goes to its calendar's address. The file no longer holds the item, and this run's
+    // change list only names it when it changed on the web too, so the caller falls back on the full
+    // listing; to-dos are addressed by their id alone.
     bool PushDelete(const QString &uid, const SyncState::Pair &pair, const QString &calendarId)
     {
         SyncItem gone;
         gone.kind = pair.kind;
         gone.webId = pair.webId;
-        gone.calendarId = calendarId.isEmpty() ? u"0"_s : calendarId;
+        gone.calendarId = calendarId;
+        if (gone.kind == SyncItem::Kind::Event && gone.calendarId.isEmpty()) {
+            // Not on the web any more (or out of what is looked at): nothing to delete there.
+            state.JournalDrop(uid);
+            return true;
+        }
         if (!Write(u"delete"_s, [&] { return self.m_web.Delete(gone); }))
             return false;
         state.JournalDrop(uid);
@@ -728,7 +736,6 @@ struct IcalSync::Impl
     }
 
     QSet<QString> pushedIds;
-    QHash<QString, QString> lastCalendar; // uid → web calendar, for deletions
 
     void Conflict(const SyncItem &item, bool webKept)
     {
@@ -781,11 +788,13 @@ struct IcalSync::Impl
 
         // Web content of an unchanged item is only in a full listing; fetched once when a step needs it.
         bool haveAll = full;
+        bool allFailed = false;
         auto webContent = [&](SyncItem::Kind kind, const QString &id) -> std::optional<SyncItem> {
             if (!haveAll) {
                 haveAll = true;
                 ServiceSyncSide::Listing all;
-                if (List(0, all)) {
+                allFailed = !List(0, all);
+                if (!allFailed) {
                     for (SyncItem &w : all.items) {
                         Resolve(w);
                         if (!web.contains(key(w.kind, w.webId)))
@@ -832,8 +841,6 @@ struct IcalSync::Impl
             const bool webChanged = wIt != web.constEnd() && wIt->Hash() != pair.hash;
             if (!Step(inFile ? fIt->title : wIt != web.constEnd() ? wIt->title : uid))
                 break;
-            if (inFile)
-                lastCalendar.insert(uid, fIt->calendarId);
 
             if (webRemoved && !inFile) {
                 state.JournalDrop(uid);
@@ -869,7 +876,16 @@ struct IcalSync::Impl
                         state.SetPair(uid, {pair.kind, pair.webId, w->Hash()});
                     }
                 } else if (toWeb) {
-                    PushDelete(uid, pair, wIt != web.constEnd() ? wIt->calendarId : QString());
+                    QString calendarId;
+                    if (wIt != web.constEnd())
+                        calendarId = wIt->calendarId;
+                    else if (pair.kind == SyncItem::Kind::Event)
+                        if (auto w = webContent(pair.kind, pair.webId))
+                            calendarId = w->calendarId;
+                    if (pair.kind == SyncItem::Kind::Event && calendarId.isEmpty() && allFailed)
+                        ++report.failedWrites; // the pair stays: the next run sends the deletion
+                    else if (PushDelete(uid, pair, calendarId))
+                        web.remove(k); // fetched for its calendar; not to come back as new on the web
                 }
                 continue;
             }

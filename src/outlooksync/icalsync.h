@@ -27,6 +27,8 @@ struct SyncReport
     qint64 serverTime = 0; // the service's clock the next run lists changes from (ms since the epoch)
 
     bool Completed() const { return outcome == Outcome::Completed; }
+    // Completed with every write accepted: only then may the user be told the calendars agree.
+    bool Clean() const { return Completed() && failedWrites == 0; }
     QString Summary() const;
 };
 

@@ -203,6 +203,13 @@ bool ServiceSyncSide::ReadListing(CMarkupSTL &xml, Listing &out, const Query &q)
                 SyncItem it = ReadItem(xml, kind);
                 it.changedMs = changedMs;
                 xml.OutOfElem();
+                if (kind == SyncItem::Kind::Event && !it.rrule.isEmpty() &&
+                    xml.FindChildElem(QStringLiteral("exdates"))) {
+                    QStringList days = xml.GetChildData().split(u',', Qt::SkipEmptyParts);
+                    days.sort();
+                    days.removeDuplicates();
+                    it.exdates = days.join(u',');
+                }
                 if (kind == SyncItem::Kind::Event && !q.calendars.isEmpty() &&
                     !q.calendars.contains(it.calendarId)) {
                     // In a calendar that does not take part (perhaps moved there): gone from this sync.

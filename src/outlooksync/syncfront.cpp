@@ -39,7 +39,14 @@ bool SyncFront::OpenSyncPrompt(QWidget *owner)
         help.DoModal();
     };
     CWarningDlg prompt(hooks, owner);
-    return prompt.DoModal() == CWarningDlg::IDOK;
+    const int result = prompt.DoModal();
+    if (result == CSyncing::kIncompleteResult && m_host) {
+        // What did reach either side is in the file and on the web: the pages show it, without the
+        // announcement of a clean run that the caller makes on true.
+        m_host->RunPageScript(u"todo_reload();"_s);
+        m_host->RunPageScript(u"event_reload();"_s);
+    }
+    return result == CWarningDlg::IDOK;
 }
 
 int SyncFront::RunSync(bool display)
@@ -47,7 +54,7 @@ int SyncFront::RunSync(bool display)
     std::unique_ptr<CSyncing> run = makeRun(nullptr);
     run->m_bDisplay = display;
     const int result = run->DoModal();
-    if (result == CSyncing::IDOK && m_host) {
+    if ((result == CSyncing::IDOK || result == CSyncing::kIncompleteResult) && m_host) {
         m_host->RunPageScript(u"todo_reload();"_s);
         m_host->RunPageScript(u"event_reload();"_s);
     }

@@ -28,10 +28,12 @@ public:
 
     void SetHost(SyncFrontHost *host) { m_host = host; }
 
-    // The prompt; true when a run from it completed (the main window then refreshes and tells the user).
+    // The prompt; true when a run from it completed with every write accepted (the main window then
+    // refreshes and tells the user). A run that completed with refused writes refreshes the page here and
+    // answers false: its window has told the user what is left for the next run.
     bool OpenSyncPrompt(QWidget *owner);
-    // An automatic run: 1 completed, 100 options wanted, anything else stopped. The page is refreshed
-    // after a completed run.
+    // An automatic run: 1 completed, 3 completed with refused writes, 100 options wanted, anything else
+    // stopped. The page is refreshed after a completed run (1 or 3).
     int RunSync(bool display);
 
     // Makes the run object; tests replace it.

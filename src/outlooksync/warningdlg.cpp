@@ -90,10 +90,12 @@ void CWarningDlg::StartRun()
     m_run.reset();
     m_run = m_hooks.makeRun ? m_hooks.makeRun(this) : nullptr;
     const int result = m_run ? m_run->DoModal() : 0;
-    if (result == CSyncing::IDOK) {
+    if (result == CSyncing::IDOK || result == CSyncing::kIncompleteResult) {
+        // The run's window has already said what did not reach the web; the prompt answers the run's result
+        // so that only a clean run is announced as one.
         if (m_hooks.stopAnimation)
             m_hooks.stopAnimation();
-        EndDialog(IDOK);
+        EndDialog(result);
         return;
     }
     if (result == CSyncing::kOptionsResult && m_hooks.openOptions)

@@ -74,10 +74,11 @@ public:
 
     // Dialogs, modal. `page` 1 opens the options on their synchronisation page.
     virtual bool OpenOptions(QWidget *owner, int page) = 0;
-    // The synchronisation prompt; true when a run completed.
+    // The synchronisation prompt; true when a run completed cleanly.
     virtual bool OpenSyncPrompt(QWidget *owner) = 0;
     // An automatic synchronisation run; `display` false runs it without its progress window. Answers the
-    // run's result: 1 (OK), 100 (open the synchronisation options) or anything else.
+    // run's result: 1 (OK), 3 (completed, some writes refused: they go again next time), 100 (open the
+    // synchronisation options) or anything else.
     virtual int RunSync(bool display) = 0;
     virtual void OpenAbout(QWidget *owner) = 0;
 

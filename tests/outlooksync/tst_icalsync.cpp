@@ -5,6 +5,7 @@
 #include "outlooksync/icalsync.h"
 #include "outlooksync/servicesyncside.h"
 #include "outlooksync/syncstate.h"
+#include "service/calendarrequests.h"
 
 #include "support/localserviceprocess.h"
 #include "support/signedinservice.h"
@@ -58,6 +59,9 @@ private Q_SLOTS:
     void unreadableFileIsLeftAlone_data();
     void unreadableFileIsLeftAlone();
     void cutOffRunIsCompletedByTheNext();
+    void deletionInFileReachesUnchangedWebItem_data();
+    void deletionInFileReachesUnchangedWebItem();
+    void daysTakenOutOfWebSeriesReachTheFile();
 
 private:
     SyncReport RunSync(int stopAfterWrites = -1);
@@ -481,6 +485,95 @@ void TestIcalSync::cutOffRunIsCompletedByTheNext()
     }
     const SyncReport quiet = RunSync();
     QCOMPARE(quiet.toWebCreated + quiet.toWebChanged + quiet.toFileCreated + quiet.toFileChanged, 0);
+}
+
+void TestIcalSync::deletionInFileReachesUnchangedWebItem_data()
+{
+    QTest::addColumn<bool>("fromWeb");
+    QTest::addColumn<bool>("todo");
+    QTest::newRow("web event") << true << false;
+    QTest::newRow("desktop event") << false << false;
+    QTest::newRow("web to-do") << true << true;
+}
+
+// The run after the one that paired an item lists no web change for it, so nothing of this run's listing
+// names the event's calendar: the deletion still has to reach the web.
+void TestIcalSync::deletionInFileReachesUnchangedWebItem()
+{
+    QFETCH(bool, fromWeb);
+    QFETCH(bool, todo);
+    const QString t = u"gone%1 %2"_s.arg(m_serial).arg(QLatin1String(QTest::currentDataTag()));
+    if (fromWeb) {
+        SyncItem item;
+        item.kind = todo ? SyncItem::Kind::Todo : SyncItem::Kind::Event;
+        item.title = t;
+        if (!todo) {
+            item.calendarId = WritableCalendar();
+            item.start = u"2030-07-01T09:00:00"_s;
+            item.end = u"2030-07-01T10:00:00"_s;
+        }
+        QVERIFY(m_web->Create(item));
+        WriteFile(kHead + kTail);
+    } else {
+        WriteFile(kHead +
+                  DeskEvent("gone-" + QByteArray::number(m_serial), t.toUtf8(), "20300701T000000Z",
+                            "20300701T010000Z") +
+                  kTail);
+    }
+    QVERIFY(RunSync().Completed());
+    QVERIFY(RunSync().Completed()); // the item is now unchanged on both sides
+    QVERIFY(WebByTitle(t));
+
+    ReplaceComponent("SUMMARY:" + t.toUtf8(), {});
+    const SyncReport report = RunSync();
+    QVERIFY2(report.Completed(), qPrintable(report.error));
+    QCOMPARE(report.failedWrites, 0);
+    QCOMPARE(report.toWebDeleted, 1);
+    QVERIFY(!WebByTitle(t) && WebItems().size() > 0);
+    QVERIFY(FileByTitle(t).isEmpty());
+    const SyncReport quiet = RunSync();
+    QCOMPARE(quiet.toFileCreated + quiet.toWebDeleted + quiet.failedWrites, 0);
+}
+
+// An occurrence taken out of a web series (deleted, or changed on its own into an event of its own) must not
+// come back in the desktop's copy of the series.
+void TestIcalSync::daysTakenOutOfWebSeriesReachTheFile()
+{
+    const QString t = u"series out %1"_s.arg(m_serial);
+    SyncItem series;
+    series.title = t;
+    series.calendarId = WritableCalendar();
+    series.start = u"2030-09-02T09:00:00"_s; // a Monday
+    series.end = u"2030-09-02T10:00:00"_s;
+    series.rrule = u"FREQ=WEEKLY;INTERVAL=1;BYDAY=MO,WE"_s;
+    QVERIFY(m_web->Create(series));
+    QVERIFY(RunSync().Completed());
+    QVERIFY(!FileByTitle(t).contains(u"exdate"_s));
+
+    CalendarRequests requests(m_t->session);
+    for (const char *day : {"2030-09-11T09:00:00", "2030-09-04T09:00:00"})
+        QVERIFY(requests.DeleteEvent(series.calendarId.toInt(), series.webId, ChangeScope::OneDay,
+                                     QString::fromLatin1(day)));
+    const SyncReport report = RunSync();
+    QVERIFY2(report.Completed(), qPrintable(report.error));
+    QCOMPARE(report.toFileChanged, 1);
+    const QJsonArray days{u"2030-09-04"_s, u"2030-09-11"_s};
+    QCOMPARE(FileByTitle(t).value(u"exdate"_s).toArray(), days);
+
+    // The file's form agrees with the web's: nothing to do, and a desktop change keeps the days out.
+    RunSync();
+    const SyncReport quiet = RunSync();
+    QCOMPARE(quiet.toFileChanged + quiet.toWebChanged, 0);
+    QByteArray text = ReadFile();
+    text.replace(QByteArray("SUMMARY:" + t.toUtf8()), QByteArray("SUMMARY:" + t.toUtf8() + " 바뀜"));
+    WriteFile(text);
+    const SyncReport changed = RunSync();
+    QCOMPARE(changed.toWebChanged, 1);
+    QCOMPARE(changed.failedWrites, 0);
+    QVERIFY(WebByTitle(t + u" 바뀜"_s));
+    QCOMPARE(FileByTitle(t + u" 바뀜"_s).value(u"exdate"_s).toArray(), days);
+    const SyncReport after = RunSync();
+    QCOMPARE(after.toFileChanged + after.toWebChanged, 0);
 }
 
 int main(int argc, char **argv)

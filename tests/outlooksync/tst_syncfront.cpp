@@ -1,6 +1,7 @@
 // The synchronisation front offscreen against a private local service: the prompt's buttons, a run that
 // has no file yet (options on their synchronisation page), a completed run, and an automatic run without
-// a window that refreshes the page.
+// a window that refreshes the page, and a run the service refused a write in, which is not passed off as a
+// clean one.
 #include "orvolink/syncing.h"
 #include "outlooksync/syncfront.h"
 #include "outlooksync/syncfronthost.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void promptRunCompletes();
     void automaticRunWithoutWindowRefreshesThePage();
     void cleanRunClosesItsWindow();
+    void runWithRefusedWriteIsNotCalledClean();
 
 private:
     LocalServiceProcess m_service;
@@ -195,6 +197,30 @@ void TestSyncFront::cleanRunClosesItsWindow()
 {
     m_settings->WriteText(SettingIndex::SyncProfile, m_dir->filePath(u"calendar.ics"_s));
     QCOMPARE(m_front->RunSync(true), int(CSyncing::IDOK)); // no button pressed: it ended by itself
+}
+
+void TestSyncFront::runWithRefusedWriteIsNotCalledClean()
+{
+    // A desktop event naming a calendar the account does not have: the service refuses to create it.
+    const QString file = m_dir->filePath(u"calendar.ics"_s);
+    m_settings->WriteText(SettingIndex::SyncProfile, file);
+    QFile ics(file);
+    QVERIFY(ics.open(QIODevice::WriteOnly));
+    ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Desk//EN\r\nBEGIN:VEVENT\r\n"
+              "UID:refused-1\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:refused\r\n"
+              "DTSTART:20300801T000000Z\r\nDTEND:20300801T010000Z\r\nX-ORVO-CALENDAR:987654\r\n"
+              "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    ics.close();
+
+    QCOMPARE(m_front->RunSync(false), CSyncing::kIncompleteResult);
+    // What did travel is shown all the same.
+    QCOMPARE(m_host.calls, (QStringList{u"todo_reload();"_s, u"event_reload();"_s}));
+
+    m_host.calls.clear();
+    PressLater({"warningSync", "syncingOk"});
+    QVERIFY(!m_front->OpenSyncPrompt(nullptr)); // the caller announces only a clean run
+    QCOMPARE(m_host.calls, (QStringList{u"start"_s, u"stop"_s, u"todo_reload();"_s, u"event_reload();"_s}));
+    QVERIFY(m_opener.messages.isEmpty());
 }
 
 QTEST_MAIN(TestSyncFront)

@@ -19,6 +19,9 @@ for c in cal.walk():
             item[key.lower() + '_zone'] = str(tz) if tz else ''
     if 'RRULE' in c:
         item['rrule'] = c['RRULE'].to_ical().decode()
+    if 'EXDATE' in c:
+        lists = c['EXDATE'] if isinstance(c['EXDATE'], list) else [c['EXDATE']]
+        item['exdate'] = sorted(str(d.dt)[:10] for dl in lists for d in dl.dts)
     for key in ('PRIORITY', 'STATUS', 'RELATED-TO', 'X-ORVO-ID'):
         if key in c:
             item[key.lower()] = str(c[key])

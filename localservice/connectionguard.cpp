@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace orvosvc {
 
@@ -160,9 +161,11 @@ void ConnectionGuard::Scan()
             auto &list = group.second;
             if (int(list.size()) <= m_perClient)
                 continue;
-            // The newest go: a client that opens more than its share loses the extra ones.
-            std::sort(list.begin(), list.end(),
-                      [](const Connection *a, const Connection *b) { return a->since < b->since; });
+            // The newest go: a client that opens more than its share loses the extra ones. Connections first
+            // seen in the same pass have one age; the later descriptor is the later accepted.
+            std::sort(list.begin(), list.end(), [](const Connection *a, const Connection *b) {
+                return std::tie(a->since, a->fd) < std::tie(b->since, b->fd);
+            });
             for (size_t i = size_t(m_perClient); i < list.size(); ++i) {
                 for (const auto &entry : m_connections) {
                     if (&entry.second == list[i])

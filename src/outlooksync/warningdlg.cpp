@@ -2,10 +2,13 @@
 
 #include "orvokit/widgets/controlext.h"
 #include "orvokit/widgets/koreanfonts.h"
+#include "orvokit/widgets/palette.h"
+#include "orvolink/helpdlg.h"
 #include "orvolink/syncing.h"
 #include "skin/orvobutton.h"
 #include "skin/orvostatic.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -57,8 +60,10 @@ void CWarningDlg::Build()
     auto *label = new COrvoStatic(text, this, COrvoStatic::SS_NOPREFIX);
     label->setObjectName(u"warningText"_s);
     CControlExt::SetDlgCtrlID(label, IDC_TEXT);
-    label->SetFont(KoreanFonts::Dotum(), 12, QColor(136, 136, 136), 0, 0);
+    label->SetFont(KoreanFonts::Dotum(), 12, Palette::GreyText, 0, 0);
     label->setGeometry(20, 46, kWidth - 60, kHeight - 96);
+    // Korean breaks between words, not inside them ("동기화 / 합니다.").
+    label->setText(CHelpDlg::WrapAtBlanks(text, QFontMetrics(label->TextFont()), label->width()).join(u'\n'));
     auto *help = new COrvoButton(this);
     help->setObjectName(u"warningHelp"_s);
     CControlExt::SetDlgCtrlID(help, IDC_HELP);

@@ -176,14 +176,11 @@ void SessionController::OnLoginResult(bool success, bool automatic)
     int kind = m_deps.settings.ReadNumber(SettingIndex::Mode);
     if (kind == 0)
         kind = m_deps.settings.ReadNumber(SettingIndex::Mode2);
-    if (IsMini(kind)) {
-        m_view.ApplyLayout(ViewKind::Mini, true);
-    } else {
-        m_view.ApplyLayout(ViewKind::Expanded, true);
-        FetchAlarmsAndFire();
-        if (!m_loggedIn)
-            return; // the alarm fetch failed and logged out
-    }
+    m_view.ApplyLayout(IsMini(kind) ? ViewKind::Mini : ViewKind::Expanded, true);
+    // Both layouts learn the alarms now: waiting for the five-minute poll would miss the ones due before.
+    FetchAlarmsAndFire();
+    if (!m_loggedIn)
+        return; // the alarm fetch failed and logged out
     StartPollingTimers();
     m_deps.timers.Start(kKeepAliveTimer, 20 * 60000);
     SyncAtLogin();

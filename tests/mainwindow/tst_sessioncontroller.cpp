@@ -338,6 +338,8 @@ private Q_SLOTS:
     void lockKeepsWhatUnlockRestores_data();
     void lockKeepsWhatUnlockRestores();
     void startRestoresTheMiniLayout();
+    void signInFetchesTheAlarms_data();
+    void signInFetchesTheAlarms();
     void alarmsFireWithinAMinute_data();
     void alarmsFireWithinAMinute();
     void alarmRoutingFollowsTheLock();
@@ -447,6 +449,37 @@ void TestSessionController::startRestoresTheMiniLayout()
     QVERIFY(rig.timers.Fire(C::kStartHiddenTimer));
     QCOMPARE(rig.view.layouts, QStringList{u"2+"_s});
     QVERIFY(!rig.view.hidden); // AutoStart off: not hidden
+}
+
+void TestSessionController::signInFetchesTheAlarms_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("expanded") << 0;
+    QTest::newRow("mini") << 2;
+    QTest::newRow("single list") << 3;
+}
+
+void TestSessionController::signInFetchesTheAlarms()
+{
+    QFETCH(int, mode);
+    {
+        // An alarm due at once is shown by the sign-in itself, whichever layout it lands in.
+        Rig rig;
+        rig.settings.WriteNumber(SettingIndex::Mode, mode);
+        rig.AddAlarm(u"곧"_s, 20, rig.controller->Alarms());
+        rig.SignIn();
+        QCOMPARE(rig.opener.calls, QStringList{u"popup(곧)"_s});
+    }
+    {
+        // The list cannot be read: signed out and looked for again.
+        Rig rig;
+        rig.settings.WriteNumber(SettingIndex::Mode, mode);
+        rig.alarmListUp = false;
+        rig.controller->OnLoginResult(true, false);
+        QVERIFY(!rig.controller->IsLoggedIn());
+        QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
+        QVERIFY(!rig.timers.IsActive(C::kAlarmListTimer));
+    }
 }
 
 void TestSessionController::alarmsFireWithinAMinute_data()

@@ -399,7 +399,8 @@ void SessionController::StartHidden()
     if (m_deps.settings.ReadNumber(SettingIndex::AutoStart) != 0 &&
         m_deps.settings.ReadNumber(SettingIndex::HideInTray) != 0)
         m_view.HideToTray();
-    if (m_deps.settings.ReadNumber(SettingIndex::Mode) != 0 && m_loggedIn &&
+    // Mode holds a view kind: 1 is the expanded window the user left, only 2 and 3 are mini.
+    if (IsMini(m_deps.settings.ReadNumber(SettingIndex::Mode)) && m_loggedIn &&
         !IsMini(int(m_view.CurrentView())))
         m_view.ApplyLayout(ViewKind::Mini, true);
 }

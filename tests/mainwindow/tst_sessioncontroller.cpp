@@ -337,6 +337,7 @@ private Q_SLOTS:
     void signInRestoresTheStoredLayout();
     void lockKeepsWhatUnlockRestores_data();
     void lockKeepsWhatUnlockRestores();
+    void startRestoresTheMiniLayout_data();
     void startRestoresTheMiniLayout();
     void signInFetchesTheAlarms_data();
     void signInFetchesTheAlarms();
@@ -439,15 +440,27 @@ void TestSessionController::lockKeepsWhatUnlockRestores()
     QVERIFY(rig.timers.IsActive(C::kAlarmFireTimer));
 }
 
+void TestSessionController::startRestoresTheMiniLayout_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("layouts");
+    QTest::newRow("none stored") << 0 << QStringList();
+    QTest::newRow("left expanded") << 1 << QStringList();
+    QTest::newRow("left mini") << 2 << QStringList{u"2+"_s};
+    QTest::newRow("left on the single list") << 3 << QStringList{u"2+"_s};
+}
+
 void TestSessionController::startRestoresTheMiniLayout()
 {
+    QFETCH(int, mode);
     Rig rig;
     rig.settings.WriteNumber(SettingIndex::Mode, 0);
     rig.SignIn(); // expanded
-    rig.settings.WriteNumber(SettingIndex::Mode, 2);
+    rig.settings.WriteNumber(SettingIndex::Mode, mode);
     rig.view.layouts.clear();
     QVERIFY(rig.timers.Fire(C::kStartHiddenTimer));
-    QCOMPARE(rig.view.layouts, QStringList{u"2+"_s});
+    QFETCH(QStringList, layouts);
+    QCOMPARE(rig.view.layouts, layouts);
     QVERIFY(!rig.view.hidden); // AutoStart off: not hidden
 }
 

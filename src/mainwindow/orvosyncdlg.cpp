@@ -57,6 +57,8 @@ const QString kPageMiniTodos = u"/messenger/?size=small&mode=TodoView"_s;
 const QString kMiniLoading = u"miniLoading();"_s;
 const QString kEventReload = u"event_reload();"_s;
 const QString kTodoReload = u"todo_reload();"_s;
+const QString kInputUsage = u"input"_s;
+const QString kWriteUsage = u"write"_s;
 
 const QString kExitCaption = u"경고"_s;
 const QString kExitQuestion = u"Orvoplan를 종료하시겠습니까?"_s;
@@ -1006,6 +1008,10 @@ void COrvoSyncDlg::RunScript(const QString &script)
 void COrvoSyncDlg::SendUsageEvent(const QString &event)
 {
     m_deps.usage.Log(event);
+    // The bridge counts "input" (event, anniversary) and "write" (to-do) exactly when an editor ended with
+    // OK, from the page and from the menu alike. The alarms are read once the page has been told to update.
+    if (event == kInputUsage || event == kWriteUsage)
+        QTimer::singleShot(0, this, [this] { m_controller->OnEditorSaved(); });
 }
 
 void COrvoSyncDlg::EnableEditorMenuItems(bool enable)

@@ -298,6 +298,14 @@ void SessionController::OnOptionsConfirmed()
     ArmLockTimer();
 }
 
+void SessionController::OnEditorSaved()
+{
+    if (!m_loggedIn || m_locked || m_suspended)
+        return;
+    HttpBudget budget(m_deps.http);
+    FetchAlarmsAndFire();
+}
+
 void SessionController::IdleCheck()
 {
     if (m_locked || !m_idle)

@@ -145,6 +145,8 @@ public:
     // Rearms the idle lock from IsLock and LockTime (at sign-in, and after the options were confirmed).
     void ArmLockTimer();
     void OnOptionsConfirmed();
+    // An editor ended with OK: an alarm it set or moved may be due before the next five-minute poll.
+    void OnEditorSaved();
     // The end of any confirmed exit: tells the notification server and stops its reconnects.
     void SignOffNotification();
     void SendUsageTime();

@@ -219,7 +219,7 @@ struct Rig
         server.Route("/alarm/simple_list.xml", [this](const TestHttpServer::Request &) {
             TestHttpServer::Reply reply;
             reply.contentType = "text/xml";
-            reply.body = alarmListUp ? QByteArray("<records></records>") : QByteArray();
+            reply.body = alarmListUp ? alarmListBody : QByteArray();
             reply.stall = slow;
             return reply;
         });
@@ -283,6 +283,17 @@ struct Rig
         QVERIFY(controller->IsLoggedIn());
     }
 
+    // The service's alarm list holds one event alarm (id 7) due that many seconds from now.
+    void ServeAlarm(const QString &title, int secondsFromNow)
+    {
+        const QString at = now.addSecs(secondsFromNow).toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+        alarmListBody = u"<records><record><alarmable-id>7</alarmable-id>"
+                        "<alarmable-type>Event</alarmable-type><alarmable-title>%1</alarmable-title>"
+                        "<alarm-at>%2+09:00</alarm-at><alarmable-start-at>%2+09:00</alarmable-start-at>"
+                        "</record></records>"_s.arg(title, at)
+                            .toUtf8();
+    }
+
     dataAlarm &AddAlarm(const QString &title, int secondsFromNow, AlarmList &list)
     {
         dataAlarm alarm;
@@ -318,6 +329,7 @@ struct Rig
     int updateAnswer = 1;
     int keepAliveStatus = 200;
     bool alarmListUp = true;
+    QByteArray alarmListBody = "<records></records>";
     bool serviceUp = true;
     bool refused = false;
     std::atomic<bool> slow = false; // the alarm list and the messenger notice answer only after the test
@@ -344,6 +356,7 @@ private Q_SLOTS:
     void alarmsFireWithinAMinute_data();
     void alarmsFireWithinAMinute();
     void alarmRoutingFollowsTheLock();
+    void savedEditorReadsTheAlarms();
     void fullScreenHoldsAlarms();
     void reloginRetriesThenKeepsLooking();
     void refusedReloginStopsLooking();
@@ -522,6 +535,30 @@ void TestSessionController::alarmsFireWithinAMinute()
     rig.opener.calls.clear();
     QVERIFY(rig.timers.Fire(C::kAlarmFireTimer));
     QVERIFY(rig.opener.calls.isEmpty()); // once only
+}
+
+void TestSessionController::savedEditorReadsTheAlarms()
+{
+    Rig rig;
+    rig.SignIn();
+    rig.ServeAlarm(u"방금 등록"_s, 20);
+    // Locked, nothing is shown or asked for; the unlock reads the list.
+    rig.controller->Lock();
+    rig.controller->OnEditorSaved();
+    QVERIFY(rig.opener.calls.isEmpty());
+    QVERIFY(rig.controller->Alarms().empty());
+    rig.controller->OnUnlock();
+    rig.opener.calls.clear();
+    rig.controller->Alarms().clear();
+
+    rig.controller->OnEditorSaved();
+    QCOMPARE(rig.opener.calls, QStringList{u"popup(방금 등록)"_s});
+    QCOMPARE(rig.controller->Alarms().size(), size_t(1));
+
+    rig.alarmListUp = false;
+    rig.controller->OnEditorSaved();
+    QVERIFY(!rig.controller->IsLoggedIn());
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
 }
 
 void TestSessionController::alarmRoutingFollowsTheLock()

@@ -488,6 +488,15 @@ void COrvoSyncDlg::ApplyMenuEnabling()
     const bool enabled = m_controller->IsLoggedIn() && !m_controller->IsLocked();
     for (int id : {int(ID_NEWTODO), int(ID_NEWEVENT), int(ID_OUTLOOKSYNC), int(ID_MINIMODE)})
         SetMenuEnabled(id, enabled);
+    // Signed in, these links hand the session to the browser: while locked they would open the calendar
+    // past the lock.
+    for (int id : {int(ID_WEBCALENDAR), int(ID_BLOG), int(ID_HELP)})
+        SetMenuEnabled(id, !HandsOverPastTheLock());
+}
+
+bool COrvoSyncDlg::HandsOverPastTheLock() const
+{
+    return m_controller->IsLoggedIn() && m_controller->IsLocked();
 }
 
 void COrvoSyncDlg::OnMenuButton()
@@ -630,6 +639,9 @@ void COrvoSyncDlg::OpenCounterPage(int id)
 
 void COrvoSyncDlg::OpenInBrowser(const QString &address)
 {
+    // The menu's, the counters' and the page's links; the lock pane's own links go to the controller.
+    if (HandsOverPastTheLock())
+        return;
     m_controller->NavigateLoggedIn(address);
 }
 

@@ -161,6 +161,9 @@ void COrvoSyncDlg::BuildControls()
     m_menuButton->SetDrawBitmap(136, 5);
     m_menuButton->move(8, 27);
     m_menuButton->setToolTip(ToolTipText(MenuButton));
+    // A title-bar button: with the keyboard focus it would be drawn in its focus picture, which reads as
+    // held down.
+    m_menuButton->setFocusPolicy(Qt::NoFocus);
     connect(m_menuButton, &QAbstractButton::clicked, this, [this] { OnMenuButton(); });
 
     auto *line = new QLabel(this);

@@ -162,6 +162,9 @@ void SessionController::OnLoginResult(bool success, bool automatic)
     }
 
     SetUnreachable(false);
+    // Signed out by the program while locked: the re-login comes back locked. A typed password ends it.
+    const bool relock = m_locked && automatic;
+    m_locked = false;
     m_deps.usage.Log(u"log"_s);
     m_view.ShowPane(SignInPane::None);
     m_loggedIn = true;
@@ -179,18 +182,22 @@ void SessionController::OnLoginResult(bool success, bool automatic)
     m_view.ApplyLayout(IsMini(kind) ? ViewKind::Mini : ViewKind::Expanded, true);
     // Both layouts learn the alarms now: waiting for the five-minute poll would miss the ones due before.
     FetchAlarmsAndFire();
-    if (!m_loggedIn)
+    if (!m_loggedIn) {
+        m_locked = relock;
         return; // the alarm fetch failed and logged out
+    }
     StartPollingTimers();
     m_deps.timers.Start(kKeepAliveTimer, 20 * 60000);
     SyncAtLogin();
     ArmLockTimer();
     RestoreTrayIcon();
+    if (relock)
+        Lock();
 }
 
 void SessionController::LogoutAndRetry(bool unreachable)
 {
-    Logout();
+    SignOut();
     if (unreachable)
         SetUnreachable(true);
     m_deps.timers.Start(kReloginTimer, kReloginAfterFailureMs);
@@ -222,6 +229,12 @@ void SessionController::StopPollingTimers(bool withSync)
 }
 
 void SessionController::Logout()
+{
+    SignOut();
+    m_locked = false;
+}
+
+void SessionController::SignOut()
 {
     if (!m_loggedIn)
         return;
@@ -547,7 +560,7 @@ void SessionController::OnPowerEvent(PowerEvent event)
     HttpBudget budget(m_deps.http);
     auto suspend = [this] {
         if (m_loggedIn) {
-            Logout();
+            SignOut();
             m_suspended = true;
         }
     };

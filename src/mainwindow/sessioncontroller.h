@@ -135,6 +135,8 @@ public:
     void OnPowerEvent(PowerEvent event);
     // The machine is online again after it was offline.
     void OnNetworkUp();
+    // The user's logout; it also ends a lock. A sign-out of the program's own (a failed poll, sleep) keeps
+    // the lock, which the automatic re-login puts back.
     void Logout();
     void Lock();
     // The pass of timer 4101 over the alarm and snooze lists.
@@ -190,6 +192,7 @@ private:
     void StartPollingTimers();
     void FetchAlarmsAndFire();
     bool LoadAlarmList();
+    void SignOut();
     void LogoutAndRetry(bool unreachable);
     // The band over the window while the service cannot be reached.
     void SetUnreachable(bool unreachable);

@@ -451,6 +451,26 @@ void TestSessionController::lockKeepsWhatUnlockRestores()
     QVERIFY(rig.view.counters);
     QVERIFY(rig.timers.IsActive(C::kAlarmListTimer));
     QVERIFY(rig.timers.IsActive(C::kAlarmFireTimer));
+
+    // Signed out from the lock, the next sign-in is not locked.
+    rig.controller->Lock();
+    rig.controller->Logout();
+    QVERIFY(!rig.controller->IsLocked());
+    QCOMPARE(rig.view.pane, SignInPane::Login);
+    rig.SignIn();
+    QVERIFY(!rig.controller->IsLocked());
+    rig.controller->Lock();
+    QVERIFY(rig.controller->IsLocked());
+
+    // Signed out by the program while locked (here by sleep): the automatic re-login comes back locked.
+    rig.controller->OnPowerEvent(PowerEvent::Suspend);
+    QVERIFY(!rig.controller->IsLoggedIn());
+    rig.controller->OnPowerEvent(PowerEvent::ResumeSuspend);
+    QVERIFY(rig.timers.Fire(C::kReloginTimer));
+    QVERIFY(rig.controller->IsLoggedIn());
+    QVERIFY(rig.controller->IsLocked());
+    QCOMPARE(rig.view.pane, SignInPane::Lock);
+    QVERIFY(!rig.view.enabledItems[kItemEditors]);
 }
 
 void TestSessionController::startRestoresTheMiniLayout_data()

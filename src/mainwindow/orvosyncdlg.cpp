@@ -57,6 +57,8 @@ const QString kPageMiniTodos = u"/messenger/?size=small&mode=TodoView"_s;
 const QString kMiniLoading = u"miniLoading();"_s;
 const QString kEventReload = u"event_reload();"_s;
 const QString kTodoReload = u"todo_reload();"_s;
+const QString kInputUsage = u"input"_s;
+const QString kWriteUsage = u"write"_s;
 
 const QString kExitCaption = u"경고"_s;
 const QString kExitQuestion = u"Orvoplan를 종료하시겠습니까?"_s;
@@ -159,6 +161,9 @@ void COrvoSyncDlg::BuildControls()
     m_menuButton->SetDrawBitmap(136, 5);
     m_menuButton->move(8, 27);
     m_menuButton->setToolTip(ToolTipText(MenuButton));
+    // A title-bar button: with the keyboard focus it would be drawn in its focus picture, which reads as
+    // held down.
+    m_menuButton->setFocusPolicy(Qt::NoFocus);
     connect(m_menuButton, &QAbstractButton::clicked, this, [this] { OnMenuButton(); });
 
     auto *line = new QLabel(this);
@@ -486,6 +491,15 @@ void COrvoSyncDlg::ApplyMenuEnabling()
     const bool enabled = m_controller->IsLoggedIn() && !m_controller->IsLocked();
     for (int id : {int(ID_NEWTODO), int(ID_NEWEVENT), int(ID_OUTLOOKSYNC), int(ID_MINIMODE)})
         SetMenuEnabled(id, enabled);
+    // Signed in, these links hand the session to the browser: while locked they would open the calendar
+    // past the lock.
+    for (int id : {int(ID_WEBCALENDAR), int(ID_BLOG), int(ID_HELP)})
+        SetMenuEnabled(id, !HandsOverPastTheLock());
+}
+
+bool COrvoSyncDlg::HandsOverPastTheLock() const
+{
+    return m_controller->IsLoggedIn() && m_controller->IsLocked();
 }
 
 void COrvoSyncDlg::OnMenuButton()
@@ -628,6 +642,9 @@ void COrvoSyncDlg::OpenCounterPage(int id)
 
 void COrvoSyncDlg::OpenInBrowser(const QString &address)
 {
+    // The menu's, the counters' and the page's links; the lock pane's own links go to the controller.
+    if (HandsOverPastTheLock())
+        return;
     m_controller->NavigateLoggedIn(address);
 }
 
@@ -1006,6 +1023,10 @@ void COrvoSyncDlg::RunScript(const QString &script)
 void COrvoSyncDlg::SendUsageEvent(const QString &event)
 {
     m_deps.usage.Log(event);
+    // The bridge counts "input" (event, anniversary) and "write" (to-do) exactly when an editor ended with
+    // OK, from the page and from the menu alike. The alarms are read once the page has been told to update.
+    if (event == kInputUsage || event == kWriteUsage)
+        QTimer::singleShot(0, this, [this] { m_controller->OnEditorSaved(); });
 }
 
 void COrvoSyncDlg::EnableEditorMenuItems(bool enable)

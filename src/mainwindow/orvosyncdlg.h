@@ -257,6 +257,8 @@ private:
     void ShowTrayMenu();
 
     void ApplyMenuEnabling();
+    // Signed in and locked: a signed-in browser hand-over would get round the lock.
+    bool HandsOverPastTheLock() const;
     void SetMenuEnabled(int id, bool enabled);
     void RenameHideShow(bool hidden);
     void ToggleTopmost();

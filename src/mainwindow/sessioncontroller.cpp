@@ -162,6 +162,9 @@ void SessionController::OnLoginResult(bool success, bool automatic)
     }
 
     SetUnreachable(false);
+    // Signed out by the program while locked: the re-login comes back locked. A typed password ends it.
+    const bool relock = m_locked && automatic;
+    m_locked = false;
     m_deps.usage.Log(u"log"_s);
     m_view.ShowPane(SignInPane::None);
     m_loggedIn = true;
@@ -176,24 +179,25 @@ void SessionController::OnLoginResult(bool success, bool automatic)
     int kind = m_deps.settings.ReadNumber(SettingIndex::Mode);
     if (kind == 0)
         kind = m_deps.settings.ReadNumber(SettingIndex::Mode2);
-    if (IsMini(kind)) {
-        m_view.ApplyLayout(ViewKind::Mini, true);
-    } else {
-        m_view.ApplyLayout(ViewKind::Expanded, true);
-        FetchAlarmsAndFire();
-        if (!m_loggedIn)
-            return; // the alarm fetch failed and logged out
+    m_view.ApplyLayout(IsMini(kind) ? ViewKind::Mini : ViewKind::Expanded, true);
+    // Both layouts learn the alarms now: waiting for the five-minute poll would miss the ones due before.
+    FetchAlarmsAndFire();
+    if (!m_loggedIn) {
+        m_locked = relock;
+        return; // the alarm fetch failed and logged out
     }
     StartPollingTimers();
     m_deps.timers.Start(kKeepAliveTimer, 20 * 60000);
     SyncAtLogin();
     ArmLockTimer();
     RestoreTrayIcon();
+    if (relock)
+        Lock();
 }
 
 void SessionController::LogoutAndRetry(bool unreachable)
 {
-    Logout();
+    SignOut();
     if (unreachable)
         SetUnreachable(true);
     m_deps.timers.Start(kReloginTimer, kReloginAfterFailureMs);
@@ -225,6 +229,12 @@ void SessionController::StopPollingTimers(bool withSync)
 }
 
 void SessionController::Logout()
+{
+    SignOut();
+    m_locked = false;
+}
+
+void SessionController::SignOut()
 {
     if (!m_loggedIn)
         return;
@@ -299,6 +309,14 @@ void SessionController::ArmLockTimer()
 void SessionController::OnOptionsConfirmed()
 {
     ArmLockTimer();
+}
+
+void SessionController::OnEditorSaved()
+{
+    if (!m_loggedIn || m_locked || m_suspended)
+        return;
+    HttpBudget budget(m_deps.http);
+    FetchAlarmsAndFire();
 }
 
 void SessionController::IdleCheck()
@@ -402,7 +420,8 @@ void SessionController::StartHidden()
     if (m_deps.settings.ReadNumber(SettingIndex::AutoStart) != 0 &&
         m_deps.settings.ReadNumber(SettingIndex::HideInTray) != 0)
         m_view.HideToTray();
-    if (m_deps.settings.ReadNumber(SettingIndex::Mode) != 0 && m_loggedIn &&
+    // Mode holds a view kind: 1 is the expanded window the user left, only 2 and 3 are mini.
+    if (IsMini(m_deps.settings.ReadNumber(SettingIndex::Mode)) && m_loggedIn &&
         !IsMini(int(m_view.CurrentView())))
         m_view.ApplyLayout(ViewKind::Mini, true);
 }
@@ -541,7 +560,7 @@ void SessionController::OnPowerEvent(PowerEvent event)
     HttpBudget budget(m_deps.http);
     auto suspend = [this] {
         if (m_loggedIn) {
-            Logout();
+            SignOut();
             m_suspended = true;
         }
     };

@@ -135,6 +135,8 @@ public:
     void OnPowerEvent(PowerEvent event);
     // The machine is online again after it was offline.
     void OnNetworkUp();
+    // The user's logout; it also ends a lock. A sign-out of the program's own (a failed poll, sleep) keeps
+    // the lock, which the automatic re-login puts back.
     void Logout();
     void Lock();
     // The pass of timer 4101 over the alarm and snooze lists.
@@ -145,6 +147,8 @@ public:
     // Rearms the idle lock from IsLock and LockTime (at sign-in, and after the options were confirmed).
     void ArmLockTimer();
     void OnOptionsConfirmed();
+    // An editor ended with OK: an alarm it set or moved may be due before the next five-minute poll.
+    void OnEditorSaved();
     // The end of any confirmed exit: tells the notification server and stops its reconnects.
     void SignOffNotification();
     void SendUsageTime();
@@ -188,6 +192,7 @@ private:
     void StartPollingTimers();
     void FetchAlarmsAndFire();
     bool LoadAlarmList();
+    void SignOut();
     void LogoutAndRetry(bool unreachable);
     // The band over the window while the service cannot be reached.
     void SetUnreachable(bool unreachable);

@@ -344,6 +344,7 @@ private Q_SLOTS:
     void unlockPutsTheWindowBack_data();
     void unlockPutsTheWindowBack();
     void everyMenuCommandHasItsOwnPicture();
+    void menuButtonComesUpAfterTheMenu();
 
 private:
     LocalServiceProcess m_service;
@@ -517,6 +518,25 @@ void TestMainWindowLayouts::unlockPutsTheWindowBack()
         QCOMPARE(w.geometry(), before);
         QCOMPARE(w.Page()->geometry(), page);
     }
+}
+
+void TestMainWindowLayouts::menuButtonComesUpAfterTheMenu()
+{
+    Rig rig({});
+    rig.Make();
+    auto *button = rig.window->findChild<COrvoButton *>(u"menuButton"_s);
+    QVERIFY(button);
+    QCOMPARE(button->CurrentState(), 1); // a title-bar button: never drawn focused
+    const QPoint centre = button->rect().center();
+    QTest::mouseMove(button, centre);
+    QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+    QMenu *menu = rig.window->PopupMenu();
+    QVERIFY(menu->isVisible());
+    // The menu closes elsewhere and the focus comes back to the window: the button is drawn up.
+    QCursor::setPos(rig.window->mapToGlobal(QPoint(200, 200)));
+    menu->hide();
+    QCoreApplication::processEvents();
+    QCOMPARE(button->CurrentState(), 1);
 }
 
 void TestMainWindowLayouts::everyMenuCommandHasItsOwnPicture()

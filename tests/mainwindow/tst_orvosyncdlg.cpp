@@ -889,7 +889,16 @@ void TestOrvoSyncDlg::lockByCommandAndUnlockWithExactPassword()
     for (int id : {COrvoSyncDlg::ID_NEWTODO, COrvoSyncDlg::ID_NEWEVENT, COrvoSyncDlg::ID_OUTLOOKSYNC,
                    COrvoSyncDlg::ID_MINIMODE})
         QVERIFY2(!rig->MenuEnabled(id), qPrintable(rig->MenuText(id)));
+    // Nor a signed-in hand-over to the browser, by the menu or by a command sent anyway.
+    const QList<int> links{COrvoSyncDlg::ID_WEBCALENDAR, COrvoSyncDlg::ID_BLOG, COrvoSyncDlg::ID_HELP,
+                           COrvoSyncDlg::ScheduleLabel, COrvoSyncDlg::NewMailCount};
+    for (int id : {COrvoSyncDlg::ID_WEBCALENDAR, COrvoSyncDlg::ID_BLOG, COrvoSyncDlg::ID_HELP})
+        QVERIFY2(!rig->MenuEnabled(id), qPrintable(rig->MenuText(id)));
     w.PopupMenu()->hide();
+    rig->browser.opened.clear();
+    for (int id : links)
+        w.OnCommand(id);
+    QVERIFY(rig->browser.opened.isEmpty());
     CDlgLock *lock = w.BackgroundPane()->LockPane();
     QVERIFY(lock && lock->isVisible());
     Grab(&w, u"locked"_s);
@@ -909,6 +918,11 @@ void TestOrvoSyncDlg::lockByCommandAndUnlockWithExactPassword()
     QCOMPARE(w.size(), COrvoSyncDlg::kExpandedSize);
     QCOMPARE(rig->usage.events, QStringList{u"log"_s});
     QVERIFY(rig->timers.IsActive(COrvoSyncDlg::kAlarmListTimer));
+    w.OnMenuButton();
+    QVERIFY(rig->MenuEnabled(COrvoSyncDlg::ID_WEBCALENDAR));
+    w.PopupMenu()->hide();
+    w.OnCommand(COrvoSyncDlg::ID_WEBCALENDAR);
+    QCOMPARE(rig->browser.opened, QStringList{u"signed-in"_s});
 }
 
 void TestOrvoSyncDlg::idleTimeLocks()

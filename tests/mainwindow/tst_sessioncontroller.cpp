@@ -219,7 +219,7 @@ struct Rig
         server.Route("/alarm/simple_list.xml", [this](const TestHttpServer::Request &) {
             TestHttpServer::Reply reply;
             reply.contentType = "text/xml";
-            reply.body = alarmListUp ? QByteArray("<records></records>") : QByteArray();
+            reply.body = alarmListUp ? alarmListBody : QByteArray();
             reply.stall = slow;
             return reply;
         });
@@ -283,6 +283,17 @@ struct Rig
         QVERIFY(controller->IsLoggedIn());
     }
 
+    // The service's alarm list holds one event alarm (id 7) due that many seconds from now.
+    void ServeAlarm(const QString &title, int secondsFromNow)
+    {
+        const QString at = now.addSecs(secondsFromNow).toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+        alarmListBody = u"<records><record><alarmable-id>7</alarmable-id>"
+                        "<alarmable-type>Event</alarmable-type><alarmable-title>%1</alarmable-title>"
+                        "<alarm-at>%2+09:00</alarm-at><alarmable-start-at>%2+09:00</alarmable-start-at>"
+                        "</record></records>"_s.arg(title, at)
+                            .toUtf8();
+    }
+
     dataAlarm &AddAlarm(const QString &title, int secondsFromNow, AlarmList &list)
     {
         dataAlarm alarm;
@@ -318,6 +329,7 @@ struct Rig
     int updateAnswer = 1;
     int keepAliveStatus = 200;
     bool alarmListUp = true;
+    QByteArray alarmListBody = "<records></records>";
     bool serviceUp = true;
     bool refused = false;
     std::atomic<bool> slow = false; // the alarm list and the messenger notice answer only after the test
@@ -337,10 +349,14 @@ private Q_SLOTS:
     void signInRestoresTheStoredLayout();
     void lockKeepsWhatUnlockRestores_data();
     void lockKeepsWhatUnlockRestores();
+    void startRestoresTheMiniLayout_data();
     void startRestoresTheMiniLayout();
+    void signInFetchesTheAlarms_data();
+    void signInFetchesTheAlarms();
     void alarmsFireWithinAMinute_data();
     void alarmsFireWithinAMinute();
     void alarmRoutingFollowsTheLock();
+    void savedEditorReadsTheAlarms();
     void fullScreenHoldsAlarms();
     void reloginRetriesThenKeepsLooking();
     void refusedReloginStopsLooking();
@@ -435,18 +451,81 @@ void TestSessionController::lockKeepsWhatUnlockRestores()
     QVERIFY(rig.view.counters);
     QVERIFY(rig.timers.IsActive(C::kAlarmListTimer));
     QVERIFY(rig.timers.IsActive(C::kAlarmFireTimer));
+
+    // Signed out from the lock, the next sign-in is not locked.
+    rig.controller->Lock();
+    rig.controller->Logout();
+    QVERIFY(!rig.controller->IsLocked());
+    QCOMPARE(rig.view.pane, SignInPane::Login);
+    rig.SignIn();
+    QVERIFY(!rig.controller->IsLocked());
+    rig.controller->Lock();
+    QVERIFY(rig.controller->IsLocked());
+
+    // Signed out by the program while locked (here by sleep): the automatic re-login comes back locked.
+    rig.controller->OnPowerEvent(PowerEvent::Suspend);
+    QVERIFY(!rig.controller->IsLoggedIn());
+    rig.controller->OnPowerEvent(PowerEvent::ResumeSuspend);
+    QVERIFY(rig.timers.Fire(C::kReloginTimer));
+    QVERIFY(rig.controller->IsLoggedIn());
+    QVERIFY(rig.controller->IsLocked());
+    QCOMPARE(rig.view.pane, SignInPane::Lock);
+    QVERIFY(!rig.view.enabledItems[kItemEditors]);
+}
+
+void TestSessionController::startRestoresTheMiniLayout_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("layouts");
+    QTest::newRow("none stored") << 0 << QStringList();
+    QTest::newRow("left expanded") << 1 << QStringList();
+    QTest::newRow("left mini") << 2 << QStringList{u"2+"_s};
+    QTest::newRow("left on the single list") << 3 << QStringList{u"2+"_s};
 }
 
 void TestSessionController::startRestoresTheMiniLayout()
 {
+    QFETCH(int, mode);
     Rig rig;
     rig.settings.WriteNumber(SettingIndex::Mode, 0);
     rig.SignIn(); // expanded
-    rig.settings.WriteNumber(SettingIndex::Mode, 2);
+    rig.settings.WriteNumber(SettingIndex::Mode, mode);
     rig.view.layouts.clear();
     QVERIFY(rig.timers.Fire(C::kStartHiddenTimer));
-    QCOMPARE(rig.view.layouts, QStringList{u"2+"_s});
+    QFETCH(QStringList, layouts);
+    QCOMPARE(rig.view.layouts, layouts);
     QVERIFY(!rig.view.hidden); // AutoStart off: not hidden
+}
+
+void TestSessionController::signInFetchesTheAlarms_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("expanded") << 0;
+    QTest::newRow("mini") << 2;
+    QTest::newRow("single list") << 3;
+}
+
+void TestSessionController::signInFetchesTheAlarms()
+{
+    QFETCH(int, mode);
+    {
+        // An alarm due at once is shown by the sign-in itself, whichever layout it lands in.
+        Rig rig;
+        rig.settings.WriteNumber(SettingIndex::Mode, mode);
+        rig.AddAlarm(u"곧"_s, 20, rig.controller->Alarms());
+        rig.SignIn();
+        QCOMPARE(rig.opener.calls, QStringList{u"popup(곧)"_s});
+    }
+    {
+        // The list cannot be read: signed out and looked for again.
+        Rig rig;
+        rig.settings.WriteNumber(SettingIndex::Mode, mode);
+        rig.alarmListUp = false;
+        rig.controller->OnLoginResult(true, false);
+        QVERIFY(!rig.controller->IsLoggedIn());
+        QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
+        QVERIFY(!rig.timers.IsActive(C::kAlarmListTimer));
+    }
 }
 
 void TestSessionController::alarmsFireWithinAMinute_data()
@@ -476,6 +555,30 @@ void TestSessionController::alarmsFireWithinAMinute()
     rig.opener.calls.clear();
     QVERIFY(rig.timers.Fire(C::kAlarmFireTimer));
     QVERIFY(rig.opener.calls.isEmpty()); // once only
+}
+
+void TestSessionController::savedEditorReadsTheAlarms()
+{
+    Rig rig;
+    rig.SignIn();
+    rig.ServeAlarm(u"방금 등록"_s, 20);
+    // Locked, nothing is shown or asked for; the unlock reads the list.
+    rig.controller->Lock();
+    rig.controller->OnEditorSaved();
+    QVERIFY(rig.opener.calls.isEmpty());
+    QVERIFY(rig.controller->Alarms().empty());
+    rig.controller->OnUnlock();
+    rig.opener.calls.clear();
+    rig.controller->Alarms().clear();
+
+    rig.controller->OnEditorSaved();
+    QCOMPARE(rig.opener.calls, QStringList{u"popup(방금 등록)"_s});
+    QCOMPARE(rig.controller->Alarms().size(), size_t(1));
+
+    rig.alarmListUp = false;
+    rig.controller->OnEditorSaved();
+    QVERIFY(!rig.controller->IsLoggedIn());
+    QCOMPARE(rig.timers.Period(C::kReloginTimer), C::kReloginAfterFailureMs);
 }
 
 void TestSessionController::alarmRoutingFollowsTheLock()

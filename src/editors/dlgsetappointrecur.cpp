@@ -93,6 +93,7 @@ CDlgSetAppointRecur::CDlgSetAppointRecur(QWidget *parent)
     : COrvoDlg(IDD, parent)
 {
     setObjectName(u"CDlgSetAppointRecur"_s);
+    setWindowModality(Qt::WindowModal); // see CSetAppointmentDlg
     setModal(true);
 }
 

@@ -29,6 +29,7 @@ EditorDeps EditorWindows::MakeDeps()
             return opener->Message(owner, caption, text, mode);
         // The opener's message has no "다시 보지 않기"; the same dialog in that mode answers it.
         CHelpDlg dialog(owner);
+        dialog.setWindowModality(Qt::WindowModal); // as the editors: an alarm pop-up stays usable
         dialog.SetMode(1, 0);
         dialog.m_strTitle = caption;
         dialog.m_strMessage = text;

@@ -87,6 +87,8 @@ CSetAppointmentDlg::CSetAppointmentDlg(const EditorDeps &deps, QWidget *parent)
     , m_requests(deps.session)
 {
     setObjectName(u"CSetAppointmentDlg"_s);
+    // Modal to its owner only: a modeless window of the program (an alarm pop-up) stays usable meanwhile.
+    setWindowModality(Qt::WindowModal);
     setModal(true);
 }
 

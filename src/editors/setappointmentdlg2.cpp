@@ -61,6 +61,7 @@ CSetAppointmentDlg2::CSetAppointmentDlg2(ServiceSession &session, WindowOpener &
     , m_requests(session)
 {
     setObjectName(u"CSetAppointmentDlg2"_s);
+    setWindowModality(Qt::WindowModal); // see CSetAppointmentDlg
     m_values.repeating = true;
     m_values.rrule = kYearlyRule;
     BuildControls();

@@ -451,8 +451,26 @@ void TestSetAppointmentDlg::readOnlyCalendarDisablesControls()
         QVERIFY2(!Child<QWidget>(dlg.get(), name)->isEnabled(), name);
     for (const char *name : {"IDC_DONE", "IDC_UNDONE", "IDC_DELETE", "IDC_SWITCH"})
         QVERIFY2(!Child<QWidget>(dlg.get(), name)->isVisibleTo(dlg.get()), name);
-    QVERIFY(Child<QWidget>(dlg.get(), "IDC_TITLE")->isEnabled());
+    // Nothing of it may be written: the texts can be read but not typed over, the alarm and save are off.
+    for (const char *name : {"IDC_ALARMPROGRAM", "IDC_ALARMPHONE", "IDC_ALARMLEAD", "IDC_SAVE"})
+        QVERIFY2(!Child<QWidget>(dlg.get(), name)->isEnabled(), name);
+    auto *title = Child<QLineEdit>(dlg.get(), "IDC_TITLE");
+    QVERIFY(title->isEnabled());
+    QVERIFY(title->isReadOnly());
+    QVERIFY(Child<QPlainTextEdit>(dlg.get(), "IDC_DESCRIPTION")->isReadOnly());
     QCOMPARE(Child<QComboBox>(dlg.get(), "IDC_CATEGORY")->currentText(), u" 공휴일"_s);
+
+    // Neither the button nor the keyboard sends anything.
+    m_service->ClearReceived();
+    dlg->show();
+    Child<QAbstractButton>(dlg.get(), "IDC_SAVE")->click();
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Return);
+    QTest::keyClick(dlg.get(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(LastSent(u"/calendars/"_s, "POST").path.isEmpty());
+    QVERIFY(LastSent(u"/calendars/"_s, "PUT").path.isEmpty());
+    QCOMPARE(dlg->result(), 0);
 }
 
 void TestSetAppointmentDlg::validationKeepsTheDialog_data()

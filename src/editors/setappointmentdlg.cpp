@@ -587,7 +587,7 @@ void CSetAppointmentDlg::OnCategoryChosen(int index)
         const int helpSetting = m_deps.settings.ReadNumber(SettingIndex::OneViewHelpNew);
         if (helpSetting == 0) {
             int notShowAgain = 0;
-            if (Message(kCategoryCaption, kAddCategoryNotice, EditorDeps::kSuppressibleNotice,
+            if (Message(kCategoryCaption, kAddCategoryNotice, EditorDeps::kSuppressibleQuestion,
                         &notShowAgain)) {
                 m_deps.settings.WriteNumber(SettingIndex::OneViewHelpNew, notShowAgain);
                 if (m_deps.openServicePage)

@@ -733,10 +733,13 @@ void CSetAppointmentDlg::OnSwitch()
     if (!m_deps.switchToAnniversary)
         return;
     QString title = m_title->text();
+    // Shown again, a dialog that was never moved is centred anew; one that grew meanwhile would jump.
+    const QPoint at = pos();
     hide();
     const int code = m_deps.switchToAnniversary(this, m_startDate->text(), title);
     if (code == kEndToAnniversary) {
         m_title->setText(title);
+        move(at);
         show();
         m_title->setFocus();
         return;

@@ -604,11 +604,15 @@ void CSetAppointmentDlg2::OnSwitchToEvent()
     if (!m_openEvent)
         return;
     // Hiding a dialog ends its modal loop; DoModal runs it again when the event editor hands back.
+    // Shown again, a dialog that was never moved is centred anew, and one that grew (the lunar caption)
+    // would jump: it comes back where it was.
+    const QPoint at = pos();
     hide();
     QString titleBack;
     const int result = m_openEvent(parentWidget(), title, m_solarDate->text(), titleBack);
     if (result == IDSWITCH) {
         m_title->setText(titleBack);
+        move(at);
         m_runAgain = true;
         return;
     }

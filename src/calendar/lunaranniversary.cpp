@@ -26,7 +26,8 @@ QString PlacementNote(const LunarAnniversary &a, int month, bool leap)
 
 QString YearPart(const QString &label, const LunarAnniversary &a, int month, bool leap)
 {
-    if (a.placement == LunarAnniversary::Placement::OutOfTable)
+    if (a.placement == LunarAnniversary::Placement::OutOfTable ||
+        a.placement == LunarAnniversary::Placement::NotInYear)
         return label + u" 양력 날짜 없음"_s;
     QString text = label + u" 양력 "_s + LunarAnniversary::SolarText(a.solar);
     const QString note = PlacementNote(a, month, leap);
@@ -82,10 +83,24 @@ LunarAnniversary LunarAnniversary::InYear(int lunarYear, int month, int day, boo
     return a;
 }
 
+LunarAnniversary LunarAnniversary::InSolarYear(int solarYear, int month, int day, bool leap)
+{
+    const LunarAnniversary same = InYear(solarYear, month, day, leap);
+    if (same.solar.year() == solarYear)
+        return same;
+    const LunarAnniversary before = InYear(solarYear - 1, month, day, leap);
+    if (before.solar.year() == solarYear)
+        return before;
+    LunarAnniversary none;
+    if (same.placement != Placement::OutOfTable || before.placement != Placement::OutOfTable)
+        none.placement = Placement::NotInYear;
+    return none;
+}
+
 QString LunarAnniversary::Caption(int month, int day, bool leap, int thisYear)
 {
-    return YearPart(u"올해"_s, InYear(thisYear, month, day, leap), month, leap) + u", "_s +
-           YearPart(u"내년"_s, InYear(thisYear + 1, month, day, leap), month, leap);
+    return YearPart(u"올해"_s, InSolarYear(thisYear, month, day, leap), month, leap) + u", "_s +
+           YearPart(u"내년"_s, InSolarYear(thisYear + 1, month, day, leap), month, leap);
 }
 
 QString LunarAnniversary::SolarText(const QDate &date)

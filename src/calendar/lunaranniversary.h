@@ -17,6 +17,7 @@ struct LunarAnniversary
         LastDayOfMonth, // the month has 29 days: day 29 is used
         LeapAndLastDay, // both of the above
         OutOfTable,     // the year lies outside the lunar table
+        NotInYear,      // InSolarYear: neither lunar year brings it into that solar year
     };
 
     QDate solar; // invalid for OutOfTable
@@ -29,8 +30,12 @@ struct LunarAnniversary
     static QDate ToSolar(int lunarYear, int month, int day, bool leap);
     // The anniversary of `month`/`day` (leap month when `leap`) in lunar year `lunarYear`, placed as above.
     static LunarAnniversary InYear(int lunarYear, int month, int day, bool leap);
-    // One line for the editor: this lunar year's and the next one's solar dates, and how a date that does
-    // not exist in one of them is placed. `thisYear` is the current year.
+    // The anniversary that falls in solar year `solarYear`: that of lunar year `solarYear` when it falls in
+    // it, otherwise that of lunar year `solarYear` - 1 (a date late in the lunar year reaches into the next
+    // solar January or February). A lunar year is 354 to 384 days, so some solar years hold none: NotInYear.
+    static LunarAnniversary InSolarYear(int solarYear, int month, int day, bool leap);
+    // One line for the editor: the solar dates of this solar year's and next solar year's anniversaries, and
+    // how a date that does not exist in one of them is placed. `thisYear` is the current year.
     static QString Caption(int month, int day, bool leap, int thisYear);
     // "2026년 03월 05일"
     static QString SolarText(const QDate &date);

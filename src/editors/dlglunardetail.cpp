@@ -34,6 +34,7 @@ CDlgLunarDetail::CDlgLunarDetail(Converter convert, WindowOpener *messages, QWid
     , m_messages(messages)
 {
     setObjectName(u"CDlgLunarDetail"_s);
+    setWindowModality(Qt::WindowModal); // see CSetAppointmentDlg
     resize(kWidth, kHeight);
     InitHelper(0, kTitle, 1);
     setStyleSheet(EditorStyle::SheetFor(u"CDlgLunarDetail"_s));

@@ -93,6 +93,7 @@ CDlgSetAppointRecur::CDlgSetAppointRecur(QWidget *parent)
     : COrvoDlg(IDD, parent)
 {
     setObjectName(u"CDlgSetAppointRecur"_s);
+    setWindowModality(Qt::WindowModal); // see CSetAppointmentDlg
     setModal(true);
 }
 
@@ -291,8 +292,14 @@ void CDlgSetAppointRecur::ChooseKind(RepeatKind kind)
     m_rule.kind = kind;
     for (int i = 0; i < 7; ++i) {
         const bool pressed = PressedFor(kind, kKinds[i].kind);
-        m_kindButtons[std::size_t(i)]->setEnabled(!pressed);
-        m_kindButtons[std::size_t(i)]->SetPreviewState(pressed ? 3 : 0);
+        COrvoButton *button = m_kindButtons[std::size_t(i)];
+        // The white face pressed is hardly darker than released: the chosen kind wears the orange one.
+        if (pressed)
+            button->SetDrawNormal();
+        else
+            button->SetDrawWhite();
+        button->setEnabled(!pressed);
+        button->SetPreviewState(pressed ? 3 : 0);
     }
     if (m_day) {
         switch (kind) {

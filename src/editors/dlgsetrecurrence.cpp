@@ -59,6 +59,7 @@ CDlgSetRecurrence::CDlgSetRecurrence(QWidget *parent)
     : COrvoDlg(IDD, parent)
 {
     setObjectName(u"CDlgSetRecurrence"_s);
+    setWindowModality(Qt::WindowModal); // see CSetAppointmentDlg
     setModal(true);
 }
 

@@ -15,6 +15,7 @@ struct EditorDeps
 {
     // Message dialog modes besides the opener's 0 (notice) and 3 (question).
     static constexpr int kSuppressibleNotice = -1; // OK and "다시 보지 않기"; the answer in *notShowAgain
+    static constexpr int kSuppressibleQuestion = -2; // the same with 취소 beside OK
 
     ServiceSession &session;
     SettingsStore &settings;

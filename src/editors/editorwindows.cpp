@@ -5,12 +5,41 @@
 #include "editors/setappointmentdlg.h"
 #include "editors/setappointmentdlg2.h"
 #include "editors/settododlg.h"
+#include "orvokit/widgets/controlext.h"
 #include "orvolink/helpdlg.h"
 #include "service/datebox.h"
 #include "service/servicesession.h"
 #include "service/windowopener.h"
+#include "skin/orvobutton.h"
 
 #include <QUrl>
+
+namespace {
+
+const QString kCancelText = QStringLiteral("취소");
+
+// The suppressible layout has OK alone; a question there also needs the way out, so 취소 goes beside OK
+// the way the question layout places the two.
+void AddCancelButton(CHelpDlg &dialog)
+{
+    dialog.Build();
+    auto *ok = dialog.findChild<COrvoButton *>(QStringLiteral("helpOk"));
+    if (!ok)
+        return;
+    auto *cancel = new COrvoButton(kCancelText, &dialog);
+    cancel->setObjectName(QStringLiteral("helpCancel"));
+    CControlExt::SetDlgCtrlID(cancel, CHelpDlg::IDCANCEL);
+    cancel->SetDrawNormal();
+    const QRect at = ok->geometry();
+    const int gap = 6;
+    const int left = (dialog.width() - 2 * at.width() - gap) / 2;
+    ok->move(left, at.y());
+    cancel->setGeometry(left + at.width() + gap, at.y(), at.width(), at.height());
+    QObject::connect(cancel, &QAbstractButton::clicked, &dialog,
+                     [&dialog] { dialog.EndDialog(CHelpDlg::IDCANCEL); });
+}
+
+} // namespace
 
 EditorWindows::EditorWindows(const EditorWindowsDeps &deps)
     : m_deps(deps)
@@ -25,13 +54,16 @@ EditorDeps EditorWindows::MakeDeps()
     EditorDeps deps{*session, m_deps.settings, {}, {}, {}, {}, m_deps.now};
     deps.message = [opener](QWidget *owner, const QString &caption, const QString &text, int mode,
                             int *notShowAgain) {
-        if (mode != EditorDeps::kSuppressibleNotice)
+        if (mode != EditorDeps::kSuppressibleNotice && mode != EditorDeps::kSuppressibleQuestion)
             return opener->Message(owner, caption, text, mode);
         // The opener's message has no "다시 보지 않기"; the same dialog in that mode answers it.
         CHelpDlg dialog(owner);
+        dialog.setWindowModality(Qt::WindowModal); // as the editors: an alarm pop-up stays usable
         dialog.SetMode(1, 0);
         dialog.m_strTitle = caption;
         dialog.m_strMessage = text;
+        if (mode == EditorDeps::kSuppressibleQuestion)
+            AddCancelButton(dialog);
         const bool ok = dialog.DoModal() == CHelpDlg::IDOK;
         if (notShowAgain)
             *notShowAgain = dialog.m_nNotShowAgain;

@@ -87,6 +87,8 @@ CSetAppointmentDlg::CSetAppointmentDlg(const EditorDeps &deps, QWidget *parent)
     , m_requests(deps.session)
 {
     setObjectName(u"CSetAppointmentDlg"_s);
+    // Modal to its owner only: a modeless window of the program (an alarm pop-up) stays usable meanwhile.
+    setWindowModality(Qt::WindowModal);
     setModal(true);
 }
 
@@ -384,7 +386,7 @@ void CSetAppointmentDlg::FillFromValues()
     UpdateRepeatIndicator();
 
     const _comboItem *calendar = SelectedCalendar();
-    const bool readOnly = existing && calendar && calendar->writable == 0;
+    const bool readOnly = ReadOnlyEvent();
     if (existing) {
         const bool done = !m_values.completedAt.isEmpty();
         m_undone->setVisible(done && !readOnly);
@@ -406,6 +408,12 @@ void CSetAppointmentDlg::FillFromValues()
         for (QWidget *w : std::initializer_list<QWidget *>{m_startDate, m_endDate, m_startHalf, m_endHalf,
                                                            m_startTime, m_endTime, m_allDay, m_repeat,
                                                            m_repeatOn, m_linkEdit, m_category})
+            w->setEnabled(false);
+        // The service takes no change of it either: the texts can be read and copied, the alarm and save
+        // stay off.
+        m_title->setReadOnly(true);
+        m_description->setReadOnly(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{m_alarmProgram, m_alarmPhone, m_alarmLead, m_save})
             w->setEnabled(false);
     }
     ApplyAllDay();
@@ -456,9 +464,7 @@ void CSetAppointmentDlg::SetEndAfternoon(bool afternoon)
 
 void CSetAppointmentDlg::ApplyAllDay()
 {
-    const _comboItem *calendar = SelectedCalendar();
-    const bool readOnly = !m_eventId.isEmpty() && calendar && calendar->writable == 0;
-    const bool enable = !m_allDay->isChecked() && !m_shared && !readOnly;
+    const bool enable = !m_allDay->isChecked() && !m_shared && !ReadOnlyEvent();
     for (QWidget *w : std::initializer_list<QWidget *>{m_startHalf, m_endHalf, m_startTime, m_endTime})
         w->setEnabled(enable);
 }
@@ -581,7 +587,7 @@ void CSetAppointmentDlg::OnCategoryChosen(int index)
         const int helpSetting = m_deps.settings.ReadNumber(SettingIndex::OneViewHelpNew);
         if (helpSetting == 0) {
             int notShowAgain = 0;
-            if (Message(kCategoryCaption, kAddCategoryNotice, EditorDeps::kSuppressibleNotice,
+            if (Message(kCategoryCaption, kAddCategoryNotice, EditorDeps::kSuppressibleQuestion,
                         &notShowAgain)) {
                 m_deps.settings.WriteNumber(SettingIndex::OneViewHelpNew, notShowAgain);
                 if (m_deps.openServicePage)
@@ -727,10 +733,13 @@ void CSetAppointmentDlg::OnSwitch()
     if (!m_deps.switchToAnniversary)
         return;
     QString title = m_title->text();
+    // Shown again, a dialog that was never moved is centred anew; one that grew meanwhile would jump.
+    const QPoint at = pos();
     hide();
     const int code = m_deps.switchToAnniversary(this, m_startDate->text(), title);
     if (code == kEndToAnniversary) {
         m_title->setText(title);
+        move(at);
         show();
         m_title->setFocus();
         return;
@@ -803,8 +812,17 @@ void CSetAppointmentDlg::RunQuickEntry()
         m_title->setText(fields.title);
 }
 
+bool CSetAppointmentDlg::ReadOnlyEvent() const
+{
+    const _comboItem *calendar = SelectedCalendar();
+    return !m_eventId.isEmpty() && calendar && calendar->writable == 0;
+}
+
 void CSetAppointmentDlg::Save()
 {
+    // Reached from the keyboard although the button is off: a read-only event is never sent.
+    if (ReadOnlyEvent())
+        return;
     if (!m_shared)
         RunQuickEntry();
 

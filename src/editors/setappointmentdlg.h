@@ -136,6 +136,8 @@ private:
     void RunQuickEntry();
     bool Message(const QString &caption, const QString &text, int mode = 0, int *notShowAgain = nullptr);
     const _comboItem *SelectedCalendar() const;
+    // An existing event of a calendar the user may only read: nothing of it may be written.
+    bool ReadOnlyEvent() const;
     bool StartAfternoon() const;
     bool EndAfternoon() const;
     void SetStartAfternoon(bool afternoon);

@@ -61,6 +61,7 @@ CSetAppointmentDlg2::CSetAppointmentDlg2(ServiceSession &session, WindowOpener &
     , m_requests(session)
 {
     setObjectName(u"CSetAppointmentDlg2"_s);
+    setWindowModality(Qt::WindowModal); // see CSetAppointmentDlg
     m_values.repeating = true;
     m_values.rrule = kYearlyRule;
     BuildControls();
@@ -603,11 +604,15 @@ void CSetAppointmentDlg2::OnSwitchToEvent()
     if (!m_openEvent)
         return;
     // Hiding a dialog ends its modal loop; DoModal runs it again when the event editor hands back.
+    // Shown again, a dialog that was never moved is centred anew, and one that grew (the lunar caption)
+    // would jump: it comes back where it was.
+    const QPoint at = pos();
     hide();
     QString titleBack;
     const int result = m_openEvent(parentWidget(), title, m_solarDate->text(), titleBack);
     if (result == IDSWITCH) {
         m_title->setText(titleBack);
+        move(at);
         m_runAgain = true;
         return;
     }

@@ -46,6 +46,7 @@ CSetTodoDlg::CSetTodoDlg(ServiceSession &session, WindowOpener &messages, QWidge
     , m_requests(session)
 {
     setObjectName(u"CSetTodoDlg"_s);
+    setWindowModality(Qt::WindowModal); // see CSetAppointmentDlg
     BuildControls();
 }
 

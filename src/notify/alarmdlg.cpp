@@ -31,11 +31,15 @@ const QColor kLinkGrey(167, 167, 167);
 } // namespace
 
 CAlarmDlg::CAlarmDlg(const NotifyWindowsDeps &deps, QWidget *owner)
-    : COrvoDlg(kDialogId, owner)
+    // A window of its own rather than the owner's child: an editor modal to the owner would block a child
+    // of the owner, and the pop-up must stay clickable while an editor is open. It still goes with the owner.
+    : COrvoDlg(kDialogId, nullptr)
     , m_deps(deps)
     , m_timers(deps.makeTimers ? deps.makeTimers() : std::make_unique<QtTimerDriver>())
 {
     setObjectName(u"CAlarmDlg"_s);
+    if (owner)
+        connect(owner, &QObject::destroyed, this, &QWidget::close);
     setAttribute(Qt::WA_DeleteOnClose);
     // Shown over what the user is doing, but the keys they type stay where they were.
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -16,8 +16,6 @@ using WireFields::ToLong;
 
 namespace {
 
-constexpr int kMemorialSeconds[] = {60, 300, 600, 900, 1800, 3600, 7200, 86400, 604800};
-
 constexpr const char16_t *kKindLabels[MemorialKind::kCount] = {u"생일", u"결혼기념일", u"연애시작일",
                                                                u"제사", u"창립기념일", u"기타"};
 
@@ -42,19 +40,12 @@ QString MemorialHead(const MemorialValues &values)
 
 int MemorialAlarmLeadTimes::SecondsAt(int index)
 {
-    if (index < 0 || index >= int(std::size(kMemorialSeconds)))
-        return 600;
-    return kMemorialSeconds[index];
+    return AlarmLeadTimes::SecondsAt(index);
 }
 
 int MemorialAlarmLeadTimes::IndexOf(int seconds)
 {
-    // 600 sits at position 2 of the table and reads back as the default position anyway.
-    for (int i = 0; i < int(std::size(kMemorialSeconds)); ++i) {
-        if (kMemorialSeconds[i] == seconds)
-            return i;
-    }
-    return kDefaultIndex;
+    return AlarmLeadTimes::IndexOf(seconds);
 }
 
 int MemorialKind::WireNumber(int index)

@@ -8,9 +8,9 @@
 class CMarkupSTL;
 class ServiceSession;
 
-// The anniversary editor's lead-time list. It shows the same ten labels as the event editor, but the
-// service's memorial table has only nine positions: position 8 sends 604800 and is where 604800 reads back,
-// any other position (9 included) sends 600. Peers store what this table sends, so it is kept as it is.
+// The anniversary editor's lead-time list: the event editor's ten labels, each sending the lead time it
+// shows ("3일전" 259200, "7일전" 604800) and each stored lead time reading back to the label that shows it.
+// Seconds no label shows read as position 2 (10 minutes), a position outside the list sends 600.
 struct MemorialAlarmLeadTimes
 {
     static constexpr int kCount = 10;

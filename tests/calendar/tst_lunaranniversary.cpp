@@ -14,6 +14,7 @@ private Q_SLOTS:
     void places_data();
     void places();
     void everyTableDayComesBack();
+    void caption_data();
     void caption();
 };
 
@@ -95,14 +96,39 @@ void TestLunarAnniversary::everyTableDayComesBack()
     QVERIFY(!LunarAnniversary::ToSolar(2026, 2, 1, true).isValid());
 }
 
+void TestLunarAnniversary::caption_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<bool>("leap");
+    QTest::addColumn<int>("thisYear");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("new year") << 1 << 1 << false << 2026
+                              << u"올해 양력 2026년 02월 17일, 내년 양력 2027년 02월 07일"_s;
+    // Late in the lunar year: this solar year's date is the one of the previous lunar year, and the current
+    // lunar year's falls into next January.
+    QTest::newRow("12-18 seen in December")
+        << 12 << 18 << false << 2026 << u"올해 양력 2026년 02월 05일, 내년 양력 2027년 01월 25일"_s;
+    // Lunar 2000's came in December 2000 and lunar 2001 (with a leap month) brings it into January 2002.
+    QTest::newRow("a solar year without it")
+        << 11 << 18 << false << 2001 << u"올해 양력 날짜 없음, 내년 양력 2002년 12월 21일"_s;
+    QTest::newRow("short month")
+        << 4 << 30 << false << 2026
+        << u"올해 양력 2026년 06월 14일 (4월이 29일까지라 29일로), 내년 양력 2027년 06월 04일"_s;
+    QTest::newRow("missing leap month")
+        << 2 << 1 << true << 2026
+        << u"올해 양력 2026년 03월 19일 (윤2월이 없어 평달로), 내년 양력 2027년 03월 08일 (윤2월이 없어 평달로)"_s;
+}
+
 void TestLunarAnniversary::caption()
 {
-    QCOMPARE(LunarAnniversary::Caption(1, 1, false, 2026),
-             u"올해 양력 2026년 02월 17일, 내년 양력 2027년 02월 07일"_s);
-    QCOMPARE(LunarAnniversary::Caption(4, 30, false, 2026).section(u", "_s, 0, 0),
-             u"올해 양력 2026년 06월 14일 (4월이 29일까지라 29일로)"_s);
-    QCOMPARE(LunarAnniversary::Caption(2, 1, true, 2026).section(u", "_s, 0, 0),
-             u"올해 양력 2026년 03월 19일 (윤2월이 없어 평달로)"_s);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(bool, leap);
+    QFETCH(int, thisYear);
+    QFETCH(QString, caption);
+    QCOMPARE(LunarAnniversary::Caption(month, day, leap, thisYear), caption);
 }
 
 QTEST_GUILESS_MAIN(TestLunarAnniversary)

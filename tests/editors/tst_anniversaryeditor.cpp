@@ -438,8 +438,15 @@ void TestAnniversaryEditor::switchThroughTheOpenerBothWays()
     NoAutoStart autoStart;
     SettingsStore settings(SettingsKey{u"Orvo"_s, u"Calendar"_s, dir.filePath(u"settings.ini"_s)}, autoStart);
     EditorWindows windows({m_t->session, settings, m_messages, {}, {}});
+    QWidget owner;
+    owner.setGeometry(0, 0, 548, 410);
+    owner.show();
     QStringList seen;
+    QRect firstPlace;
     WhenModal(u"CSetAppointmentDlg2"_s, [&](QWidget *memorial) {
+        // Growing while shown (the lunar caption) leaves the top where it is.
+        Child<QCheckBox>(memorial, "memorialLunar")->click();
+        firstPlace = memorial->geometry();
         Child<QLineEdit>(memorial, "memorialTitle")->setText(u"어머니 생신 저녁"_s);
         WhenModal(u"CSetAppointmentDlg"_s, [&, memorial](QWidget *event) {
             seen.append(Child<QLineEdit>(event, "IDC_TITLE")->text());
@@ -447,32 +454,39 @@ void TestAnniversaryEditor::switchThroughTheOpenerBothWays()
             WhenModal(u"CSetAppointmentDlg2"_s, [&, memorial](QWidget *back) {
                 seen.append(Child<QLineEdit>(back, "memorialTitle")->text());
                 seen.append(back == memorial ? u"same"_s : u"other"_s);
+                // Back where it was, not moved by being shown again.
+                seen.append(back->geometry() == firstPlace ? u"in place"_s
+                                                           : QDebug::toString(back->geometry()));
                 Click(back, "memorialCancel");
             });
             Click(event, "IDC_SWITCH");
         });
         Click(memorial, "memorialToEvent");
     });
-    QVERIFY(!windows.OpenAnniversaryEditor(nullptr, {}, {}));
-    QCOMPARE(seen, (QStringList{u"어머니 생신 저녁"_s, u"어머니 생신 모임"_s, u"same"_s}));
+    QVERIFY(!windows.OpenAnniversaryEditor(&owner, {}, {}));
+    QCOMPARE(seen, (QStringList{u"어머니 생신 저녁"_s, u"어머니 생신 모임"_s, u"same"_s, u"in place"_s}));
 
     // And from the event editor: the anniversary editor hands back with its title.
     seen.clear();
     WhenModal(u"CSetAppointmentDlg"_s, [&](QWidget *event) {
+        Click(event, "IDC_DESCTOGGLE"); // grows while shown
+        firstPlace = event->geometry();
         Child<QLineEdit>(event, "IDC_TITLE")->setText(u"결혼기념 식사"_s);
         WhenModal(u"CSetAppointmentDlg2"_s, [&, event](QWidget *memorial) {
             seen.append(Child<QLineEdit>(memorial, "memorialTitle")->text());
             Child<QLineEdit>(memorial, "memorialTitle")->setText(u"결혼기념일"_s);
             WhenModal(u"CSetAppointmentDlg"_s, [&](QWidget *back) {
                 seen.append(Child<QLineEdit>(back, "IDC_TITLE")->text());
+                seen.append(back->geometry() == firstPlace ? u"in place"_s
+                                                           : QDebug::toString(back->geometry()));
                 Click(back, "IDC_CANCEL");
             });
             Click(memorial, "memorialToEvent");
         });
         Click(event, "IDC_SWITCH");
     });
-    QVERIFY(!windows.OpenEventEditor(nullptr, u"20261220"_s, {}, {}, {}));
-    QCOMPARE(seen, (QStringList{u"결혼기념 식사"_s, u"결혼기념일"_s}));
+    QVERIFY(!windows.OpenEventEditor(&owner, u"20261220"_s, {}, {}, {}));
+    QCOMPARE(seen, (QStringList{u"결혼기념 식사"_s, u"결혼기념일"_s, u"in place"_s}));
 }
 
 void TestAnniversaryEditor::failingSaveKeepsTheDialog()

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void lunarItemsRepeatYearly();
     void endDateIsWritten();
     void detailPanelGrowsByKind();
+    void chosenKindStandsOut();
 };
 
 namespace {
@@ -173,6 +174,41 @@ void TestDlgSetAppointRecur::detailPanelGrowsByKind()
     QCOMPARE(dlg->height(), closed);
     dlg->ToggleDetail();
     QCOMPARE(dlg->height(), closed + 300);
+}
+
+// The chosen kind's button must be told apart at a glance, not by a shade: its face is the orange one.
+void TestDlgSetAppointRecur::chosenKindStandsOut()
+{
+    auto dlg = Open(QDate(2009, 2, 25), {});
+    dlg->show();
+    const int ids[] = {CDlgSetAppointRecur::IDC_DAILY,    CDlgSetAppointRecur::IDC_WEEKLY,
+                       CDlgSetAppointRecur::IDC_MONTHLY,  CDlgSetAppointRecur::IDC_YEARLY,
+                       CDlgSetAppointRecur::IDC_WEEKDAYS, CDlgSetAppointRecur::IDC_WEEKENDS,
+                       CDlgSetAppointRecur::IDC_EVERY100};
+    auto warmth = [&](int id) {
+        auto *button = dlg->findChild<QWidget *>(u"IDC_%1"_s.arg(id));
+        const QImage face = button->grab().toImage();
+        long long red = 0;
+        long long blue = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QColor c = face.pixelColor(x, y);
+                red += c.red();
+                blue += c.blue();
+            }
+        return int((red - blue) / (face.width() * face.height()));
+    };
+    for (RepeatKind kind : {RepeatKind::Weekly, RepeatKind::Yearly}) {
+        Click(dlg.get(),
+              kind == RepeatKind::Weekly ? CDlgSetAppointRecur::IDC_WEEKLY : CDlgSetAppointRecur::IDC_YEARLY);
+        QCOMPARE(dlg->SelectedKind(), kind);
+        for (int id : ids) {
+            const bool chosen = id == (kind == RepeatKind::Weekly ? CDlgSetAppointRecur::IDC_WEEKLY
+                                                                  : CDlgSetAppointRecur::IDC_YEARLY);
+            const int w = warmth(id);
+            QVERIFY2(chosen ? w > 60 : w < 20, qPrintable(u"%1: %2"_s.arg(id).arg(w)));
+        }
+    }
 }
 
 QTEST_MAIN(TestDlgSetAppointRecur)

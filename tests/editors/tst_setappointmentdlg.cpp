@@ -9,6 +9,7 @@
 #include "mainwindow/defaultwindowopener.h"
 #include "notify/phonetooltip.h"
 #include "orvokit/httpcontext.h"
+#include "orvolink/helpdlg.h"
 #include "pagehost/navigationbridge.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void descriptionAreaGrowsAndSendsOnlyWhenOpen();
     void pageClickOpensTheEditor();
     void addCategoryEntryOpensThePage();
+    void addCategoryQuestionOffersCancel();
     void phoneAlarmNeedsAuthorization_data();
     void phoneAlarmNeedsAuthorization();
     void switchToAnniversary_data();
@@ -451,8 +453,26 @@ void TestSetAppointmentDlg::readOnlyCalendarDisablesControls()
         QVERIFY2(!Child<QWidget>(dlg.get(), name)->isEnabled(), name);
     for (const char *name : {"IDC_DONE", "IDC_UNDONE", "IDC_DELETE", "IDC_SWITCH"})
         QVERIFY2(!Child<QWidget>(dlg.get(), name)->isVisibleTo(dlg.get()), name);
-    QVERIFY(Child<QWidget>(dlg.get(), "IDC_TITLE")->isEnabled());
+    // Nothing of it may be written: the texts can be read but not typed over, the alarm and save are off.
+    for (const char *name : {"IDC_ALARMPROGRAM", "IDC_ALARMPHONE", "IDC_ALARMLEAD", "IDC_SAVE"})
+        QVERIFY2(!Child<QWidget>(dlg.get(), name)->isEnabled(), name);
+    auto *title = Child<QLineEdit>(dlg.get(), "IDC_TITLE");
+    QVERIFY(title->isEnabled());
+    QVERIFY(title->isReadOnly());
+    QVERIFY(Child<QPlainTextEdit>(dlg.get(), "IDC_DESCRIPTION")->isReadOnly());
     QCOMPARE(Child<QComboBox>(dlg.get(), "IDC_CATEGORY")->currentText(), u" 공휴일"_s);
+
+    // Neither the button nor the keyboard sends anything.
+    m_service->ClearReceived();
+    dlg->show();
+    Child<QAbstractButton>(dlg.get(), "IDC_SAVE")->click();
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Return);
+    QTest::keyClick(dlg.get(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(LastSent(u"/calendars/"_s, "POST").path.isEmpty());
+    QVERIFY(LastSent(u"/calendars/"_s, "PUT").path.isEmpty());
+    QCOMPARE(dlg->result(), 0);
 }
 
 void TestSetAppointmentDlg::validationKeepsTheDialog_data()
@@ -581,6 +601,45 @@ void TestSetAppointmentDlg::pageClickOpensTheEditor()
     QCOMPARE(host.calls.first(), u"menu items 0"_s); // greyed while open
     QCOMPARE(host.calls.last(), u"menu items 1"_s);
     QVERIFY(!Item(QDate(2026, 12, 24), u"페이지에서 만든 일정"_s).isEmpty());
+}
+
+// The notice asks whether to go to the page: it offers 확인 and 취소, and 취소 neither opens the page nor
+// takes "다시 보지 않기".
+void TestSetAppointmentDlg::addCategoryQuestionOffersCancel()
+{
+    m_settings->WriteNumber(SettingIndex::OneViewHelpNew, 0);
+    DefaultWindowOpener opener;
+    EditorWindows editors({*m_session, *m_settings, opener, {}, [] { return kNow; }});
+    QStringList buttons;
+    int categoryAfter = -1;
+    WhenModal<CSetAppointmentDlg>([&](CSetAppointmentDlg *dlg) {
+        auto *category = dlg->findChild<QComboBox *>(u"IDC_CATEGORY"_s);
+        const int addEntry = category->count() - 1;
+        WhenModal<CHelpDlg>([&](CHelpDlg *question) {
+            for (const char *name : {"helpOk", "helpCancel", "helpNotShowAgain"}) {
+                auto *w = question->findChild<QWidget *>(QLatin1String(name));
+                if (w && w->isVisible())
+                    buttons << QLatin1String(name);
+            }
+            auto *ok = question->findChild<QWidget *>(u"helpOk"_s);
+            auto *cancel = question->findChild<QWidget *>(u"helpCancel"_s);
+            if (ok && cancel && ok->geometry().intersects(cancel->geometry()))
+                buttons << u"overlapping"_s;
+            question->findChild<QCheckBox *>(u"helpNotShowAgain"_s)->setChecked(true);
+            if (cancel)
+                qobject_cast<QAbstractButton *>(cancel)->click();
+            else
+                question->EndDialog(CHelpDlg::IDCANCEL);
+        });
+        category->setCurrentIndex(addEntry);
+        emit category->activated(addEntry);
+        categoryAfter = category->currentIndex();
+        dlg->findChild<QAbstractButton *>(u"IDC_CANCEL"_s)->click();
+    });
+    QVERIFY(!editors.OpenEventEditor(nullptr, u"20261216"_s, {}, {}, {}));
+    QCOMPARE(buttons, (QStringList{u"helpOk"_s, u"helpCancel"_s, u"helpNotShowAgain"_s}));
+    QCOMPARE(categoryAfter, 0);
+    QCOMPARE(m_settings->ReadNumber(SettingIndex::OneViewHelpNew), 0);
 }
 
 void TestSetAppointmentDlg::addCategoryEntryOpensThePage()

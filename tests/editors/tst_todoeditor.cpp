@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void failedReadWritesNothing();
     void escapeCloses();
     void programOpenerReachesTheEditors();
+    void alarmPopupWorksBesideAnEditor_data();
+    void alarmPopupWorksBesideAnEditor();
     void pictures();
 
 private:
@@ -343,6 +346,76 @@ void TestTodoEditor::programOpenerReachesTheEditors()
     closeNext("memorialCancel");
     QVERIFY(!opener.OpenAnniversaryEditor(nullptr, u"20261225"_s, {}));
     QCOMPARE(seen, (QStringList{u"CSetTodoDlg"_s, u"CSetAppointmentDlg2"_s}));
+}
+
+void TestTodoEditor::alarmPopupWorksBesideAnEditor_data()
+{
+    QTest::addColumn<int>("editor");
+    QTest::newRow("to-do") << 0;
+    QTest::newRow("anniversary") << 1;
+    QTest::newRow("event") << 2;
+}
+
+// An alarm that falls due while an editor is open: its pop-up takes clicks (through the window system,
+// where a modal window blocks the others), and its 확인 closes it while the editor stays.
+void TestTodoEditor::alarmPopupWorksBesideAnEditor()
+{
+    QFETCH(int, editor);
+    QTemporaryDir dir;
+    NoAutoStart autoStart;
+    SettingsStore settings(SettingsKey{u"Orvo"_s, u"Calendar"_s, dir.filePath(u"settings.ini"_s)}, autoStart);
+    RecordingSoundPlayer sound;
+    WindowContext context{m_t->session, settings, m_t->hosts, m_t->http, QString()};
+    context.sound = &sound;
+    AppWindowOpener opener(context);
+    QWidget mainWindow;
+    mainWindow.setObjectName(u"mainWindow"_s);
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+
+    bool popupClosed = false;
+    bool editorStayed = false;
+    QString editorName;
+    QTimer::singleShot(50, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        editorName = modal->objectName();
+        AlarmShowing showing;
+        showing.id = 7;
+        showing.title = u"회의"_s;
+        showing.alarmTime = QDateTime::currentDateTime();
+        opener.ShowAlarmPopup(&mainWindow, showing);
+        QWidget *popup = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"CAlarmDlg"_s && w->isVisible())
+                popup = w;
+        }
+        if (popup && QTest::qWaitForWindowExposed(popup)) {
+            QPointer<QWidget> alive(popup);
+            auto *ok = popup->findChild<QWidget *>(u"IDOK"_s);
+            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {},
+                              ok->mapTo(popup->window(), ok->rect().center()));
+            QCoreApplication::processEvents();
+            popupClosed = !alive || !alive->isVisible();
+            if (alive)
+                alive->close();
+        }
+        editorStayed = modal->isVisible();
+        const char *cancel[] = {"todoCancel", "memorialCancel", "IDC_CANCEL"};
+        Click(modal, cancel[editor]);
+    });
+    if (editor == 0)
+        opener.OpenTodoEditor(&mainWindow, {}, false, {});
+    else if (editor == 1)
+        opener.OpenAnniversaryEditor(&mainWindow, u"20261225"_s, {});
+    else
+        opener.OpenEventEditor(&mainWindow, u"20261225"_s, {}, {}, {});
+    const char *names[] = {"CSetTodoDlg", "CSetAppointmentDlg2", "CSetAppointmentDlg"};
+    QCOMPARE(editorName, QLatin1String(names[editor]));
+    QVERIFY(editorStayed);
+    QVERIFY(popupClosed);
 }
 
 // Pictures of the editor's states for a person to look at; only with ORVO_PICTURES_DIR set.

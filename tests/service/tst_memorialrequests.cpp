@@ -1,5 +1,7 @@
 #include "service/memorialrequests.h"
 
+#include "service/calendarrequests.h"
+
 #include "servicetestsession.h"
 
 #include <QtTest>
@@ -71,7 +73,7 @@ void TestMemorialRequests::readsLunarMemorial()
     QVERIFY(!v.smsBox);
     QVERIFY(v.leadListEnabled);
     QCOMPARE(v.leadSeconds, 259200);
-    QCOMPARE(v.leadIndex, 2); // three days is no position of the memorial table
+    QCOMPARE(v.leadIndex, 8); // "3일전"
     QCOMPARE(v.url, QStringLiteral("http://example.com/family?a=1&b=2"));
     QCOMPARE(v.description, QStringLiteral("케이크 준비"));
     QVERIFY(v.descriptionOpen);
@@ -111,23 +113,30 @@ void TestMemorialRequests::convertsLeadTimes_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("label"); // what the list shows at the position; empty outside it
 
-    QTest::newRow("1 minute") << 0 << 60;
-    QTest::newRow("1 day") << 7 << 86400;
-    // The nine-position table of the service: the "3일전" label sends a week, "7일전" ten minutes.
-    QTest::newRow("position 8") << 8 << 604800;
-    QTest::newRow("position 9") << 9 << 600;
-    QTest::newRow("outside") << -1 << 600;
+    // Each label sends the lead time it shows and reads back to itself.
+    QTest::newRow("1 minute") << 0 << 60 << QStringLiteral("1분전");
+    QTest::newRow("1 day") << 7 << 86400 << QStringLiteral("1일전");
+    QTest::newRow("3 days") << 8 << 259200 << QStringLiteral("3일전");
+    QTest::newRow("7 days") << 9 << 604800 << QStringLiteral("7일전");
+    QTest::newRow("before the list") << -1 << 600 << QString();
+    QTest::newRow("past the list") << 10 << 600 << QString();
 }
 
 void TestMemorialRequests::convertsLeadTimes()
 {
     QFETCH(int, position);
     QFETCH(int, sent);
+    QFETCH(QString, label);
     QCOMPARE(MemorialAlarmLeadTimes::SecondsAt(position), sent);
-    QCOMPARE(MemorialAlarmLeadTimes::IndexOf(604800), 8);
-    QCOMPARE(MemorialAlarmLeadTimes::IndexOf(259200), 2);
+    if (!label.isEmpty()) {
+        QCOMPARE(AlarmLeadTimes::LabelAt(position).trimmed(), label);
+        QCOMPARE(MemorialAlarmLeadTimes::IndexOf(sent), position);
+    }
+    // Seconds no label shows fall back to "10분전".
     QCOMPARE(MemorialAlarmLeadTimes::IndexOf(600), 2);
+    QCOMPARE(MemorialAlarmLeadTimes::IndexOf(1200), 2);
 }
 
 void TestMemorialRequests::readsKinds_data()
@@ -177,7 +186,7 @@ void TestMemorialRequests::createBodies_data()
     MemorialValues solar = Birthday();
     solar.kindIndex = MemorialKind::kOther;
     solar.programBox = true;
-    solar.leadIndex = 8;
+    solar.leadIndex = 9; // "7일전"
     solar.defaultChannels = 12;
     solar.url = QStringLiteral("http://example.com/family?a=1&b=2");
     solar.description = QStringLiteral("케이크 준비");

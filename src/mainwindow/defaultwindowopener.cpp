@@ -95,6 +95,9 @@ bool DefaultWindowOpener::Message(QWidget *owner, const QString &caption, const 
         dialog.SetMode(mode == kMessageNotice ? 0 : 1, 1);
     dialog.m_strTitle = caption;
     dialog.m_strMessage = text;
+    // Modal to its owner, as the editors are: an alarm pop-up that falls due meanwhile stays usable.
+    if (owner)
+        dialog.setWindowModality(Qt::WindowModal);
     const bool ok = dialog.DoModal() == CHelpDlg::IDOK;
     if (mode == kMessageSuppressible)
         return dialog.m_nNotShowAgain != 0;

@@ -354,6 +354,7 @@ void TestTodoEditor::alarmPopupWorksBesideAnEditor_data()
     QTest::newRow("to-do") << 0;
     QTest::newRow("anniversary") << 1;
     QTest::newRow("event") << 2;
+    QTest::newRow("message box") << 3;
 }
 
 // An alarm that falls due while an editor is open: its pop-up takes clicks (through the window system,
@@ -403,16 +404,18 @@ void TestTodoEditor::alarmPopupWorksBesideAnEditor()
                 alive->close();
         }
         editorStayed = modal->isVisible();
-        const char *cancel[] = {"todoCancel", "memorialCancel", "IDC_CANCEL"};
+        const char *cancel[] = {"todoCancel", "memorialCancel", "IDC_CANCEL", "helpOk"};
         Click(modal, cancel[editor]);
     });
     if (editor == 0)
         opener.OpenTodoEditor(&mainWindow, {}, false, {});
     else if (editor == 1)
         opener.OpenAnniversaryEditor(&mainWindow, u"20261225"_s, {});
-    else
+    else if (editor == 2)
         opener.OpenEventEditor(&mainWindow, u"20261225"_s, {}, {}, {});
-    const char *names[] = {"CSetTodoDlg", "CSetAppointmentDlg2", "CSetAppointmentDlg"};
+    else
+        opener.Message(&mainWindow, WindowOpener::kCaptionNotice, u"알림 창을 닫아 주세요."_s);
+    const char *names[] = {"CSetTodoDlg", "CSetAppointmentDlg2", "CSetAppointmentDlg", "helpDlg"};
     QCOMPARE(editorName, QLatin1String(names[editor]));
     QVERIFY(editorStayed);
     QVERIFY(popupClosed);

@@ -1,5 +1,8 @@
 #include "app/appwindowopener.h"
 
+#include "mainwindow/aboutdlg.h"
+#include "mainwindow/messagedialog.h"
+
 #include "notify/sounddlg.h"
 #include "pagehost/explorer.h"
 #include "service/hostroles.h"
@@ -137,12 +140,13 @@ int AppWindowOpener::RunSync(bool display)
 
 void AppWindowOpener::OpenAbout(QWidget *owner)
 {
-    m_notReady.OpenAbout(owner);
+    CAboutDlg about(owner);
+    about.DoModal();
 }
 
 bool AppWindowOpener::Message(QWidget *owner, const QString &caption, const QString &text, int mode)
 {
-    return m_notReady.Message(owner, caption, text, mode);
+    return MessageDialog::Show(owner, caption, text, mode);
 }
 
 void AppWindowOpener::StartSyncAnimation()

@@ -3,14 +3,14 @@
 #include "account/optionwindows.h"
 #include "app/windowcontext.h"
 #include "editors/editorwindows.h"
-#include "mainwindow/defaultwindowopener.h"
 #include "notify/notifywindows.h"
 #include "outlooksync/syncfront.h"
 #include "outlooksync/syncfronthost.h"
 #include "service/windowopener.h"
 
-// The program's window opener. Each method is one short hand-over to the unit that owns those windows;
-// windows not built yet go to the DefaultWindowOpener, which answers "이 기능은 아직 준비 중입니다.".
+// The program's window opener. Each method is one short hand-over to the unit that owns those windows:
+// the editors, the notification windows, the options and the synchronisation front; the message dialog and
+// the about box are the main window's.
 class AppWindowOpener : public WindowOpener, private SyncFrontHost
 {
 public:
@@ -50,7 +50,6 @@ private:
     void RunPageScript(const QString &script) override;
 
     WindowContext &m_context;
-    DefaultWindowOpener m_notReady;
     EditorWindows m_editors;
     NotifyWindows m_notify;
     OptionWindows m_options;

@@ -3,7 +3,7 @@
 #include "account/savedaccounts.h"
 #include "app/appwindowopener.h"
 #include "app/windowcontext.h"
-#include "mainwindow/defaultwindowopener.h"
+#include "mainwindow/messagedialog.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "mainwindow/usagestats.h"
 #include "orvokit/httpcontext.h"
@@ -66,9 +66,8 @@ bool COrvoSyncApp::InitInstance()
     for (int attempt = 0; attempt < m_options.connectionAttempts && !connection.IsConnected(); ++attempt)
         QThread::msleep(1000);
 
-    DefaultWindowOpener opener;
-    auto messenger = [&opener](const QString &caption, const QString &text, int mode) {
-        return opener.Message(nullptr, caption, text, mode);
+    auto messenger = [](const QString &caption, const QString &text, int mode) {
+        return MessageDialog::Show(nullptr, caption, text, mode);
     };
     CUpdateCheck update(http, CUpdateCheck::DefaultDocumentsFile(), m_options.programDir, messenger,
                         hosts.Root(HostRole::CalendarHost));

@@ -4,7 +4,6 @@
 #include "account/appenvoptiondlg.h"
 #include "account/optiondlg.h"
 #include "account/optionwindows.h"
-#include "mainwindow/defaultwindowopener.h"
 #include "orvokit/platform/autostart.h"
 #include "orvolink/outlookoptiondlg.h"
 #include "service/settingsstore.h"
@@ -20,6 +19,7 @@
 
 #include "service/servicetestsession.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingmessages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -282,7 +282,7 @@ void TestOptionDlg::statisticsPostGivesUpQuickly()
     ServiceTestSession t;
     QVERIFY(t.hosts.Load(service.HostsFile()));
     t.http.SetOptions(t.hosts.Options());
-    DefaultWindowOpener opener;
+    RecordingMessages opener;
     OptionWindows windows({*m_settings, t.session, opener, u"/opt/orvoplan"_s, {}});
     QVERIFY(
         service.FailNext(u"/cal/statistics/insertconfig.jsp"_s, LocalServiceProcess::Fault::Delay, 1, 8000));

@@ -6,7 +6,6 @@
 #include "editors/myedit.h"
 #include "editors/recurmonth.h"
 #include "editors/setappointmentdlg.h"
-#include "mainwindow/defaultwindowopener.h"
 #include "notify/phonetooltip.h"
 #include "orvokit/httpcontext.h"
 #include "orvolink/helpdlg.h"
@@ -18,6 +17,7 @@
 #include "pagehost/recordingbridgehost.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
+#include "support/recordingmessages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -573,7 +573,7 @@ void TestSetAppointmentDlg::descriptionAreaGrowsAndSendsOnlyWhenOpen()
 void TestSetAppointmentDlg::pageClickOpensTheEditor()
 {
     // The page's "new event" link, through the navigation bridge, reaches the real editor.
-    DefaultWindowOpener opener;
+    RecordingMessages opener;
     EditorWindows editors({*m_session, *m_settings, opener, {}, [] { return kNow; }});
     struct Host : RecordingBridgeHost
     {
@@ -608,7 +608,7 @@ void TestSetAppointmentDlg::pageClickOpensTheEditor()
 void TestSetAppointmentDlg::addCategoryQuestionOffersCancel()
 {
     m_settings->WriteNumber(SettingIndex::OneViewHelpNew, 0);
-    DefaultWindowOpener opener;
+    RecordingMessages opener;
     EditorWindows editors({*m_session, *m_settings, opener, {}, [] { return kNow; }});
     QStringList buttons;
     int categoryAfter = -1;

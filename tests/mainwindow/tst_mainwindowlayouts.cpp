@@ -32,6 +32,7 @@
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
 #include "support/pagescript.h"
+#include "support/recordingmessages.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -49,29 +50,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Every other window answers at once; the layouts are all that is looked at here.
-class QuietOpener : public WindowOpener
+class QuietOpener : public RecordingMessages
 {
 public:
-    bool OpenEventEditor(QWidget *, const QString &, const QString &, const QString &,
-                         const QString &) override
-    {
-        return false;
-    }
-    bool OpenAnniversaryEditor(QWidget *, const QString &, const QString &) override { return false; }
-    bool OpenTodoEditor(QWidget *, const QString &, bool, const QString &) override { return false; }
-    bool HasItemToolTip() const override { return false; }
-    void OpenItemToolTip(QWidget *, const QString &, QPoint) override {}
-    void CloseItemToolTip() override {}
-    void OpenItemToolTip2(QWidget *, const QString &, QPoint) override {}
     bool ShowAlarmPopup(QWidget *, const AlarmShowing &) override { return true; }
     bool ShowAlarmAlert(const AlarmShowing &) override { return true; }
     bool ShowMailAlert(const MailNotice &) override { return true; }
     bool ShowMailCountAlert(const QString &, const QString &) override { return true; }
-    bool OpenOptions(QWidget *, int) override { return false; }
-    bool OpenSyncPrompt(QWidget *) override { return false; }
     int RunSync(bool) override { return 1; }
-    void OpenAbout(QWidget *) override {}
-    bool Message(QWidget *, const QString &, const QString &, int) override { return true; }
 };
 
 struct NoUsage : UsageLogger

@@ -1,5 +1,6 @@
-#include "mainwindow/defaultwindowopener.h"
+#include "mainwindow/messagedialog.h"
 #include "orvolink/helpdlg.h"
+#include "service/windowopener.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,7 +10,7 @@
 
 // The message dialog as the windows reach it through WindowOpener::Message: a notice and a question answer
 // OK, the suppressible notice answers the "다시 보지 않기" tick.
-class TestDefaultWindowOpener : public QObject
+class TestMessageDialog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -17,7 +18,7 @@ private Q_SLOTS:
     void messageAnswers();
 };
 
-void TestDefaultWindowOpener::messageAnswers_data()
+void TestMessageDialog::messageAnswers_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("tick");
@@ -33,12 +34,11 @@ void TestDefaultWindowOpener::messageAnswers_data()
         << int(WindowOpener::kMessageSuppressible) << true << "helpOk" << true;
 }
 
-void TestDefaultWindowOpener::messageAnswers()
+void TestMessageDialog::messageAnswers()
 {
     QFETCH(int, mode);
     QFETCH(bool, tick);
     QFETCH(QString, button);
-    DefaultWindowOpener opener;
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<CHelpDlg *>(QApplication::activeModalWidget());
@@ -53,9 +53,9 @@ void TestDefaultWindowOpener::messageAnswers()
         b->click();
     });
     QFETCH(bool, answer);
-    QCOMPARE(opener.Message(nullptr, QStringLiteral("알림"), QStringLiteral("본문"), mode), answer);
+    QCOMPARE(MessageDialog::Show(nullptr, QStringLiteral("알림"), QStringLiteral("본문"), mode), answer);
     QVERIFY(seen);
 }
 
-QTEST_MAIN(TestDefaultWindowOpener)
-#include "tst_defaultwindowopener.moc"
+QTEST_MAIN(TestMessageDialog)
+#include "tst_messagedialog.moc"

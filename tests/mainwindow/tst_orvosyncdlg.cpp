@@ -1182,11 +1182,15 @@ void TestOrvoSyncDlg::linksClickedInThePage()
     };
 
     // The day's "+" link: the event editor preset to that day, and the page stays where it was.
+    // The service draws its page for its own today, which is the machine's, not the rig's clock.
     rig->opener.calls.clear();
+    const QDate before = QDate::currentDate();
     click("#newevent");
     QTRY_VERIFY_WITH_TIMEOUT(!rig->opener.calls.filter(u"event("_s).isEmpty(), 10000);
-    QCOMPARE(rig->opener.calls.filter(u"event("_s).first(),
-             u"event(%1,,,)"_s.arg(rig->now.toString(u"yyyyMMdd"_s)));
+    const QString opened = rig->opener.calls.filter(u"event("_s).first();
+    QVERIFY2(opened == u"event(%1,,,)"_s.arg(before.toString(u"yyyyMMdd"_s)) ||
+                 opened == u"event(%1,,,)"_s.arg(QDate::currentDate().toString(u"yyyyMMdd"_s)),
+             qPrintable(opened));
 
     // "캘린더 홈" opens the service's root in the browser, signed in.
     rig->browser.opened.clear();

@@ -58,13 +58,12 @@ bool CDlgBG::CreateLockPane()
 bool CDlgBG::CreateFailurePane()
 {
     if (!m_failure) {
-        m_failure = new CErrorDlg(m_host,
-                                  m_session.Url(HostRole::AccountHost, QLatin1String(PaneLayout::kFindIdPath),
-                                                QStringLiteral("https")),
-                                  this);
+        m_failure = new CErrorDlg(m_host, QString(), this);
         m_failure->move(0, 0);
         connect(m_failure, &CErrorDlg::Confirmed, this, &CDlgBG::ShowOnlyLoginPane);
     }
+    m_failure->SetFindIdAddress(
+        m_session.Url(HostRole::AccountHost, QLatin1String(PaneLayout::kFindIdPath), QStringLiteral("https")));
     m_failure->SetUnreachable(m_session.LastLoginFailure() == ServiceSession::LoginFailure::Unreachable);
     m_failure->show();
     m_failure->raise();

@@ -16,6 +16,9 @@ public:
 
     CErrorDlg(LoginHost &host, const QString &findIdAddress, QWidget *parent = nullptr);
 
+    // Where the find-id link leads (the hosts may move between sign-ins).
+    void SetFindIdAddress(const QString &address) { m_findIdAddress = address; }
+
     // The texts for a sign-in that found no service (true) or was refused (false, the default).
     void SetUnreachable(bool unreachable);
 

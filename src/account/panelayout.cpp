@@ -34,7 +34,9 @@ QLabel *PaneLayout::MakePicture(QWidget *parent, int bitmapId, const QRect &rect
 void PaneLayout::AddAccountLinks(QWidget *pane, ServiceSession &session, LoginHost &host, const QCursor &hand,
                                  const QColor &textColor)
 {
-    auto makeLink = [&](const char *name, const QString &text, const QRect &rect, const QString &address) {
+    // The address is made at the click: a hosts file read again before a sign-in may have moved the host.
+    auto makeLink = [&](const char *name, const QString &text, const QRect &rect, HostRole role,
+                        const char *path) {
         auto *link = new COrvoButton(text, pane);
         link->setObjectName(QLatin1String(name));
         link->SetDrawLink(nullptr, textColor);
@@ -42,16 +44,17 @@ void PaneLayout::AddAccountLinks(QWidget *pane, ServiceSession &session, LoginHo
         link->SizeToContent();
         link->setCursor(hand);
         QObject::connect(link, &QAbstractButton::clicked, pane,
-                         [&host, address]() { host.NavigateLoggedIn(address); });
+                         [&host, &session, role, path]() {
+                             host.NavigateLoggedIn(
+                                 session.Url(role, QLatin1String(path), QStringLiteral("https")));
+                         });
     };
-    makeLink("SignUpLink", SignUpText(), Dlu(10, 122, 36, 14),
-             session.Url(HostRole::JoinHost, QLatin1String(kSignUpPath), QStringLiteral("https")));
+    makeLink("SignUpLink", SignUpText(), Dlu(10, 122, 36, 14), HostRole::JoinHost, kSignUpPath);
     auto *bar = new COrvoStatic(SeparatorText(), pane);
     bar->setObjectName(QStringLiteral("Separator"));
     bar->SetTextColor(textColor);
     bar->setGeometry(Dlu(45, 122, 8, 8));
-    makeLink("FindIdLink", FindIdText(), Dlu(52, 122, 82, 14),
-             session.Url(HostRole::AccountHost, QLatin1String(kFindIdPath), QStringLiteral("https")));
+    makeLink("FindIdLink", FindIdText(), Dlu(52, 122, 82, 14), HostRole::AccountHost, kFindIdPath);
 }
 
 CFPSMiniCalendarCtrl *PaneLayout::AddMonthCalendar(QWidget *pane, int controlId, LoginHost &host)

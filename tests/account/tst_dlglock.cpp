@@ -141,11 +141,15 @@ void TestDlgLock::unlockDuringBlinkRestartsIt()
 void TestDlgLock::linksOpenTheirPages()
 {
     Fixture f(QStringLiteral("pw"));
+    // The hosts file read again after the pane was made: the links follow it.
+    f.hosts.SetBase(HostRole::JoinHost, QUrl(QStringLiteral("http://join.moved.test:8081")));
+    f.hosts.SetBase(HostRole::AccountHost, QUrl(QStringLiteral("http://account.moved.test:8082")));
     QTest::mouseClick(f.pane.findChild<COrvoButton *>(QStringLiteral("SignUpLink")), Qt::LeftButton);
     QTest::mouseClick(f.pane.findChild<COrvoButton *>(QStringLiteral("FindIdLink")), Qt::LeftButton);
     QCOMPARE(f.host.calls,
              (QStringList{"open:" + f.hosts.Url(HostRole::JoinHost, "/joininorvo/intro.join", "https"),
                           "open:" + f.hosts.Url(HostRole::AccountHost, "/findid/html/index.html", "https")}));
+    QVERIFY(f.host.calls.first().contains(QLatin1String("join.moved.test")));
 }
 
 QTEST_MAIN(TestDlgLock)

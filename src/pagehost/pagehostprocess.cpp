@@ -60,6 +60,18 @@ private:
     }
 };
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// The program maps the window when it embeds it, before the window is shown here; Qt then finds it
+// mapped already, which is intended.
+void DropEmbeddingNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("setNetWmStateOnUnmappedWindow() called on mapped window")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 class PageHostProcess : public QObject
 {
 public:
@@ -241,6 +253,7 @@ int main(int argc, char *argv[])
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    g_previousHandler = qInstallMessageHandler(DropEmbeddingNotice);
 
     const QByteArray token = qgetenv(kTokenVariable);
     qunsetenv(kTokenVariable); // not for the engine's own processes

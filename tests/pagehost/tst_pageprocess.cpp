@@ -237,6 +237,7 @@ void TestPageProcess::clicksAndKeysReachThePage()
         "document.body.appendChild(spot);"
         "spot.addEventListener('mousedown', function (e) { window.clicked = e.clientX + ',' + e.clientY; });"
         "document.addEventListener('keydown', function (e) { window.typed = e.key; });")));
+    QTRY_COMPARE(Probe(QStringLiteral("typeof spot")), QStringLiteral("object"));
     const QPoint at = m_explorer->mapToGlobal(QPoint(120, 80));
     QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(at.x()),
                                          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}),
@@ -254,6 +255,7 @@ void TestPageProcess::secondaryViewSharesTheSession()
     bubble->resize(240, 120);
     bubble->show();
     m_service.ClearReceived();
+    m_asked.clear();
     const QString address = m_hosts.Url(HostRole::CalendarHost, QStringLiteral("/messenger/?size=small"));
     QPointer<QWidget> view = m_explorer->OpenSecondaryView(bubble.get(), address);
     QVERIFY(view);
@@ -265,7 +267,7 @@ void TestPageProcess::secondaryViewSharesTheSession()
     QTRY_VERIFY_WITH_TIMEOUT(!m_service.ReceivedRequests(QStringLiteral("/messenger/")).isEmpty(), 10000);
     QVERIFY(m_service.ReceivedRequests(QStringLiteral("/messenger/")).constFirst().Header("Cookie").contains("QL_CU="));
     QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QWidget *>(QStringLiteral("pageWindow")), 10000);
-    QVERIFY(m_asked.isEmpty());
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join(' ')));
     // The bubble closes with its view.
     bubble.reset();
     QVERIFY(view.isNull());
@@ -321,7 +323,7 @@ void TestPageProcess::killedProcessComesBack()
     // Killed again, then navigated: a new process too.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The calendar page's process ended")));
     ::kill(pid_t(PageProcesses().constFirst()), SIGKILL);
-    QTRY_VERIFY(PageProcesses().isEmpty());
+    QTRY_VERIFY(!m_explorer->RunScript(QStringLiteral("void 0;")));
     QVERIFY(Show(QStringLiteral("/messenger/?size=small&todo_visible=1")));
     QCOMPARE(PageProcesses().size(), 1);
 }

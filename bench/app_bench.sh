@@ -177,7 +177,7 @@ run_program() {
         [ "$(grep -c '^document-complete' "$out" || true)" -gt "$done_before" ] && break
         sleep 0.05
     done
-    t1=$(grep '^document-complete' "$out" | sed -n "$((done_before + 1))p" | cut -d' ' -f2)
+    t1=$({ grep '^document-complete' "$out" || true; } | sed -n "$((done_before + 1))p" | cut -d' ' -f2)
     record prog.back "$(awk -v a="${t1:-0}" -v b="$t0" 'BEGIN {printf "%.1f", (a > 0 ? (a - b) / 1000 : 99999)}')"
     stop "$pid"
 }

@@ -87,12 +87,14 @@ int main(int argc, char *argv[])
         if (::read(g_signalPipe[0], &byte, 1) != 1)
             return;
         COrvoSyncDlg *window = orvoSync.MainWindow();
-        if (byte == SIGUSR1 && window && window->Page()) {
+        static bool reporting = false;
+        if (byte == SIGUSR1 && window && window->Page() && !reporting) {
+            reporting = true;
             // Every document the page completes, with the wall clock in microseconds (the script's own).
             QObject::connect(window->Page(), &CExplorer::DocumentComplete, window->Page(), [] {
                 std::printf("document-complete %lld\n", QDateTime::currentMSecsSinceEpoch() * 1000);
                 std::fflush(stdout);
-            }, Qt::UniqueConnection);
+            });
         }
         if (byte == SIGUSR1)
             SignIn(window);

@@ -89,8 +89,8 @@ PageEngine *CExplorer::Engine()
 {
     if (m_engine)
         return m_engine.get();
-    const QString dir = QDir(m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir)
-                            .absolutePath();
+    const QString dir =
+        QDir(m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir).absolutePath();
     const bool ownProcess = PageInOwnProcess();
     QString program;
     if (ownProcess && !m_moduleTried) {

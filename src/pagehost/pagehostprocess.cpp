@@ -129,7 +129,8 @@ private:
             break;
         case PageChannel::CookieRemoved:
             if (m_engine)
-                m_engine->ProgramCookieRemoved(PageChannel::CookieFromBytes(arguments.value(0).toByteArray()));
+                m_engine->ProgramCookieRemoved(
+                    PageChannel::CookieFromBytes(arguments.value(0).toByteArray()));
             break;
         case PageChannel::NavigationAnswer: {
             const int id = arguments.value(0).toInt();
@@ -178,7 +179,9 @@ private:
                                               event->text(), event->isAutoRepeat()});
         };
         PageEngineHost host;
-        host.beforeNavigate = [this](const QString &address, bool mainFrame) { return Ask(address, mainFrame); };
+        host.beforeNavigate = [this](const QString &address, bool mainFrame) {
+            return Ask(address, mainFrame);
+        };
         host.documentComplete = [this](const QString &address) {
             m_channel.Send(PageChannel::DocumentComplete, {address});
         };

@@ -196,10 +196,11 @@ void RemotePageEngine::OnConnection()
                         if (m_process && m_process->state() != QProcess::NotRunning)
                             m_process->kill(); // finished() follows, and with it OnProcessGone
                     });
-                    const QList<QNetworkCookie> cookies = m_host.cookies ? m_host.cookies()
-                                                                         : QList<QNetworkCookie>{};
+                    const QList<QNetworkCookie> cookies =
+                        m_host.cookies ? m_host.cookies() : QList<QNetworkCookie>{};
                     // One argument, the list (braces alone would make the list the arguments).
-                    m_channel->Send(PageChannel::Start, QVariantList{QVariant(PageChannel::CookiesToList(cookies))});
+                    m_channel->Send(PageChannel::Start,
+                                    QVariantList{QVariant(PageChannel::CookiesToList(cookies))});
                     const auto waiting = std::exchange(m_waiting, {});
                     for (const auto &message : waiting)
                         m_channel->Send(message.first, message.second);

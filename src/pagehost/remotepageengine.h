@@ -68,8 +68,8 @@ private:
     QList<QPair<PageChannel::Message, QVariantList>> m_waiting;
     QTimer m_connectTimer;
     bool m_hasDocument = false;
-    bool m_gone = false;  // the page process ended on its own; the next Navigate or show makes a new one
-    QString m_address;    // the page's address, loaded again in a new page process
+    bool m_gone = false; // the page process ended on its own; the next Navigate or show makes a new one
+    QString m_address;   // the page's address, loaded again in a new page process
     QHash<int, QPointer<QWidget>> m_secondary; // holders of the secondary views, by view id
     int m_nextViewId = 1;
 };

@@ -45,6 +45,36 @@ QList<qint64> PageProcesses()
     return found;
 }
 
+// The processes the engine started under `pid` (renderer, zygotes), and theirs.
+QList<qint64> Descendants(qint64 pid)
+{
+    QList<qint64> found;
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(pid).arg(task));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            if (child.trimmed().toLongLong() > 0) {
+                found << child.trimmed().toLongLong();
+                found << Descendants(child.trimmed().toLongLong());
+            }
+        }
+    }
+    return found;
+}
+
+bool AnyAlive(const QList<qint64> &pids)
+{
+    for (qint64 pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z "))
+            return true;
+    }
+    return false;
+}
+
 const QString kProbe = QStringLiteral("http://probe.invalid/");
 
 } // namespace
@@ -168,9 +198,11 @@ void TestPageProcess::pageIsSignedInInItsOwnProcess()
     // The page's window sits in the control, at its size.
     auto *window = m_explorer->findChild<QWidget *>(QStringLiteral("pageWindow"));
     QVERIFY(window);
-    QTRY_COMPARE(Probe(QStringLiteral("window.innerWidth + 'x' + window.innerHeight")), QStringLiteral("538x355"));
+    QTRY_COMPARE(Probe(QStringLiteral("window.innerWidth + 'x' + window.innerHeight")),
+                 QStringLiteral("538x355"));
     m_explorer->resize(375, 250);
-    QTRY_COMPARE(Probe(QStringLiteral("window.innerWidth + 'x' + window.innerHeight")), QStringLiteral("375x250"));
+    QTRY_COMPARE(Probe(QStringLiteral("window.innerWidth + 'x' + window.innerHeight")),
+                 QStringLiteral("375x250"));
     m_explorer->resize(538, 355);
 }
 
@@ -213,8 +245,8 @@ void TestPageProcess::cookiesBothWays()
     fromProgram.setDomain(origin.host());
     fromProgram.setPath(QStringLiteral("/"));
     m_http->Cookies().Insert(fromProgram);
-    QTRY_VERIFY_WITH_TIMEOUT(Probe(QStringLiteral("document.cookie")).contains(QLatin1String("fromProgram=1")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Probe(QStringLiteral("document.cookie")).contains(QLatin1String("fromProgram=1")), 10000);
     // Removed by the program: gone from the page.
     m_http->Cookies().Remove(fromProgram);
     QTRY_VERIFY_WITH_TIMEOUT(!Probe(QStringLiteral("document.cookie")).contains(QLatin1String("fromProgram")),
@@ -239,9 +271,10 @@ void TestPageProcess::clicksAndKeysReachThePage()
         "document.addEventListener('keydown', function (e) { window.typed = e.key; });")));
     QTRY_COMPARE(Probe(QStringLiteral("typeof spot")), QStringLiteral("object"));
     const QPoint at = m_explorer->mapToGlobal(QPoint(120, 80));
-    QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(at.x()),
-                                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}),
-             0);
+    QCOMPARE(
+        QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(at.x()),
+                                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}),
+        0);
     QTRY_COMPARE(Probe(QStringLiteral("window.clicked")), QStringLiteral("120,80"));
     QTest::qWait(200);
     QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("x")}), 0);
@@ -265,7 +298,10 @@ void TestPageProcess::secondaryViewSharesTheSession()
     QCOMPARE(m_explorer->SecondaryViewCount(), 1);
     // Its load went with the sign-in cookies, and was not offered to the handler.
     QTRY_VERIFY_WITH_TIMEOUT(!m_service.ReceivedRequests(QStringLiteral("/messenger/")).isEmpty(), 10000);
-    QVERIFY(m_service.ReceivedRequests(QStringLiteral("/messenger/")).constFirst().Header("Cookie").contains("QL_CU="));
+    QVERIFY(m_service.ReceivedRequests(QStringLiteral("/messenger/"))
+                .constFirst()
+                .Header("Cookie")
+                .contains("QL_CU="));
     QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QWidget *>(QStringLiteral("pageWindow")), 10000);
     QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join(' ')));
     // The bubble closes with its view.
@@ -280,8 +316,12 @@ void TestPageProcess::releaseEndsTheProcess()
 {
     QVERIFY(Show(QStringLiteral("/messenger/?todo_visible=1")));
     QCOMPARE(PageProcesses().size(), 1);
+    const QList<qint64> engineProcesses = Descendants(PageProcesses().constFirst());
+    QVERIFY(!engineProcesses.isEmpty());
     m_explorer->Release();
     QVERIFY(PageProcesses().isEmpty());
+    // The engine's own processes end with it.
+    QTRY_VERIFY_WITH_TIMEOUT(!AnyAlive(engineProcesses), 10000);
     QVERIFY(!m_explorer->HasEngine());
 
     // Hidden to the tray long enough: the process ends; shown, the page is back where it was, signed in.
@@ -297,7 +337,10 @@ void TestPageProcess::releaseEndsTheProcess()
     m_explorer->show();
     QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), 20000);
     QCOMPARE(complete.constLast().at(0).toString(), m_hosts.Url(HostRole::CalendarHost, small));
-    QVERIFY(m_service.ReceivedRequests(QStringLiteral("/messenger/")).constFirst().Header("Cookie").contains("QL_CU="));
+    QVERIFY(m_service.ReceivedRequests(QStringLiteral("/messenger/"))
+                .constFirst()
+                .Header("Cookie")
+                .contains("QL_CU="));
     m_explorer->SetReleaseWhenHidden(-1);
 }
 
@@ -306,7 +349,8 @@ void TestPageProcess::killedProcessComesBack()
     QVERIFY(Show(QStringLiteral("/messenger/?todo_visible=1")));
     const QList<qint64> before = PageProcesses();
     QCOMPARE(before.size(), 1);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The calendar page's process ended")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The calendar page's process ended")));
     ::kill(pid_t(before.constFirst()), SIGKILL);
     QTRY_VERIFY(PageProcesses().isEmpty());
     QTRY_VERIFY(!m_explorer->RunScript(QStringLiteral("void 0;")));
@@ -321,7 +365,8 @@ void TestPageProcess::killedProcessComesBack()
     QVERIFY(PageProcesses() != before);
 
     // Killed again, then navigated: a new process too.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The calendar page's process ended")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The calendar page's process ended")));
     ::kill(pid_t(PageProcesses().constFirst()), SIGKILL);
     QTRY_VERIFY(!m_explorer->RunScript(QStringLiteral("void 0;")));
     QVERIFY(Show(QStringLiteral("/messenger/?size=small&todo_visible=1")));

@@ -62,12 +62,20 @@ private:
 
 QtMessageHandler g_previousHandler = nullptr;
 
-// The program maps the window when it embeds it, before the window is shown here; Qt then finds it
-// mapped already, which is intended.
-void DropEmbeddingNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// Notices of what is intended here go; every other message goes on to the handler there was. The program
+// maps the window when it embeds it, before the window is shown here, so Qt finds it mapped already; and
+// without OpenGL (see main) neither Qt nor the engine find a context to share.
+void DropIntendedNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.contains(QLatin1String("setNetWmStateOnUnmappedWindow() called on mapped window")))
-        return;
+    static const char *const intended[] = {
+        "setNetWmStateOnUnmappedWindow() called on mapped window",
+        "Cannot create platform OpenGL context, neither GLX nor EGL are enabled",
+        "No suitable graphics backend found",
+    };
+    for (const char *notice : intended) {
+        if (message.contains(QLatin1String(notice)))
+            return;
+    }
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -246,7 +254,13 @@ private:
 
 int main(int argc, char *argv[])
 {
+    g_previousHandler = qInstallMessageHandler(DropIntendedNotices);
     PrepareWebEngineProcess();
+    // No OpenGL at all: the page is drawn by Qt Quick's software scene graph and the engine composites in
+    // software, so the GL driver would only be mapped for the context the engine shares (about 37 MiB of
+    // PSS under Mesa). A user's own QT_XCB_GL_INTEGRATION wins.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     // A program of its own that links the engine: the engine's set-up runs while the application is
     // made, with the context its pages share.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -256,7 +270,6 @@ int main(int argc, char *argv[])
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    g_previousHandler = qInstallMessageHandler(DropEmbeddingNotice);
 
     const QByteArray token = qgetenv(kTokenVariable);
     qunsetenv(kTokenVariable); // not for the engine's own processes

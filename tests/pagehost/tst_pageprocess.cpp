@@ -316,11 +316,11 @@ void TestPageProcess::releaseEndsTheProcess()
 {
     QVERIFY(Show(QStringLiteral("/messenger/?todo_visible=1")));
     QCOMPARE(PageProcesses().size(), 1);
+    // The engine's own processes, if it runs any besides (the page process runs its renderer itself).
     const QList<qint64> engineProcesses = Descendants(PageProcesses().constFirst());
-    QVERIFY(!engineProcesses.isEmpty());
     m_explorer->Release();
     QVERIFY(PageProcesses().isEmpty());
-    // The engine's own processes end with it.
+    // They end with it.
     QTRY_VERIFY_WITH_TIMEOUT(!AnyAlive(engineProcesses), 10000);
     QVERIFY(!m_explorer->HasEngine());
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -74,6 +75,21 @@ bool AnyAlive(const QList<qint64> &pids)
     }
     return false;
 }
+
+// The keys that reach a widget.
+class KeyRecorder : public QObject
+{
+public:
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys << static_cast<QKeyEvent *>(event)->key();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 const QString kProbe = QStringLiteral("http://probe.invalid/");
 
@@ -277,8 +293,12 @@ void TestPageProcess::clicksAndKeysReachThePage()
         0);
     QTRY_COMPARE(Probe(QStringLiteral("window.clicked")), QStringLiteral("120,80"));
     QTest::qWait(200);
+    KeyRecorder window;
+    m_explorer->installEventFilter(&window);
     QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("x")}), 0);
     QTRY_COMPARE(Probe(QStringLiteral("window.typed")), QStringLiteral("x"));
+    // The page left the key: it comes back to the control, and from there to the main window.
+    QTRY_COMPARE(window.keys, QList<int>{Qt::Key_X});
 }
 
 void TestPageProcess::secondaryViewSharesTheSession()

@@ -26,8 +26,6 @@
 namespace {
 
 const char kTokenVariable[] = "ORVO_PAGEHOST_TOKEN";
-const char kFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-const QByteArray kSingleProcess = QByteArrayLiteral("--single-process");
 constexpr int kConnectMs = 5000;
 // Far off every screen until the program has it inside its own window.
 const QPoint kOffScreen(-20000, -20000);
@@ -263,11 +261,6 @@ int main(int argc, char *argv[])
     // PSS under Mesa). A user's own QT_XCB_GL_INTEGRATION wins.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
-    // The renderer in this process too (about 9 MiB less): a crash of the page ends only this process,
-    // which the program then starts again.
-    QByteArray flags = qgetenv(kFlagsVariable);
-    if (!flags.split(' ').contains(kSingleProcess))
-        qputenv(kFlagsVariable, flags.isEmpty() ? kSingleProcess : flags + ' ' + kSingleProcess);
     // A program of its own that links the engine: the engine's set-up runs while the application is
     // made, with the context its pages share.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

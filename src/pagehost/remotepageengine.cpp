@@ -14,6 +14,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // How long the page process may take to connect after its start, to end when asked, and to die when
@@ -39,16 +42,19 @@ public:
     }
     ~WindowHolder() override { Detach(true); }
 
-    void Embed(QWindow *window)
+    // `inside` runs once the window sits inside this program's window (at once when this widget is shown
+    // already, else at its first show): from then on the page process may show it.
+    void Embed(QWindow *window, std::function<void()> inside)
     {
         Detach(true);
         m_window = window;
+        m_inside = std::move(inside);
+        // Not made native: that would make every sibling up the widget tree native as well.
         m_embed = QWidget::createWindowContainer(window, this);
         m_embed->setObjectName(QStringLiteral("pageWindow"));
         layout()->addWidget(m_embed);
-        // Native now, so the page process's window is inside this one before it is shown.
-        m_embed->winId();
         m_embed->show();
+        CheckInside();
     }
 
     // `alive`: the page process still runs (its window exists); otherwise nothing is asked of the window.
@@ -63,13 +69,29 @@ public:
         delete m_embed.data();
         m_embed = nullptr;
         m_window = nullptr;
+        m_inside = nullptr;
     }
 
     QWindow *Window() const { return m_window; }
 
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_inside)
+            QTimer::singleShot(0, this, [this] { CheckInside(); }); // after the container's own show
+        return QWidget::event(event);
+    }
+
 private:
+    void CheckInside()
+    {
+        if (m_inside && m_window && m_window->parent())
+            std::exchange(m_inside, nullptr)();
+    }
+
     QPointer<QWidget> m_embed;
     QPointer<QWindow> m_window;
+    std::function<void()> m_inside;
 };
 
 WindowHolder *Holder(QWidget *widget)
@@ -284,12 +306,13 @@ void RemotePageEngine::Embed(int viewId, quintptr window)
     QWindow *foreign = QWindow::fromWinId(WId(window));
     if (!foreign)
         return;
-    Holder(holder)->Embed(foreign);
     // Shown by the page process once the window is inside this one: it never appears on its own.
     const QPointer<PageChannel> channel(m_channel);
-    QTimer::singleShot(0, this, [this, channel, viewId] {
-        if (channel && channel == m_channel)
-            m_channel->Send(PageChannel::Embedded, {viewId});
+    Holder(holder)->Embed(foreign, [this, channel, viewId] {
+        QTimer::singleShot(0, this, [this, channel, viewId] {
+            if (channel && channel == m_channel)
+                m_channel->Send(PageChannel::Embedded, {viewId});
+        });
     });
 }
 

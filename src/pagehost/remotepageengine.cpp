@@ -360,7 +360,9 @@ void RemotePageEngine::EndProcess()
             m_channel->Send(PageChannel::Quit);
             m_channel->Flush(200);
         }
-        if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(kQuitGraceMs)) {
+        // Not connected yet, it has nothing to end cleanly: it is killed at once.
+        if (m_process->state() != QProcess::NotRunning &&
+            (!m_channel || !m_process->waitForFinished(kQuitGraceMs))) {
             m_process->kill();
             m_process->waitForFinished(kKillWaitMs);
         }

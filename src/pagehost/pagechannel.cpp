@@ -1,6 +1,7 @@
 #include "pagehost/pagechannel.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QLocalSocket>
 #include <QtEndian>
 
@@ -106,15 +107,37 @@ void PageChannel::Deliver()
     Q_EMIT received(next.type, next.arguments);
 }
 
+// Field by field: a cookie's raw form would lose a value that needs quoting.
 QByteArray PageChannel::CookieToBytes(const QNetworkCookie &cookie)
 {
-    return cookie.toRawForm(QNetworkCookie::Full);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << cookie.name() << cookie.value() << cookie.domain() << cookie.path() << cookie.expirationDate()
+        << cookie.isSecure() << cookie.isHttpOnly() << qint32(cookie.sameSitePolicy());
+    return bytes;
 }
 
 QNetworkCookie PageChannel::CookieFromBytes(const QByteArray &bytes)
 {
-    const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(bytes);
-    return cookies.value(0);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    QByteArray name, value;
+    QString domain, path;
+    QDateTime expires;
+    bool secure = false, httpOnly = false;
+    qint32 sameSite = 0;
+    in >> name >> value >> domain >> path >> expires >> secure >> httpOnly >> sameSite;
+    if (in.status() != QDataStream::Ok)
+        return {};
+    QNetworkCookie cookie(name, value);
+    cookie.setDomain(domain);
+    cookie.setPath(path);
+    cookie.setExpirationDate(expires);
+    cookie.setSecure(secure);
+    cookie.setHttpOnly(httpOnly);
+    cookie.setSameSitePolicy(QNetworkCookie::SameSite(sameSite));
+    return cookie;
 }
 
 QVariantList PageChannel::CookiesToList(const QList<QNetworkCookie> &cookies)

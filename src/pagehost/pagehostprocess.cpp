@@ -37,8 +37,11 @@ class PageWindow : public QWidget
 public:
     std::function<void(QKeyEvent *)> keyLeft;
 
-    PageWindow()
-        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
+    // `takesFocus` false: a click leaves the keyboard where it is (the web tool tip's bubble closes when
+    // it loses the focus).
+    explicit PageWindow(bool takesFocus)
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool |
+                               (takesFocus ? Qt::WindowFlags() : Qt::WindowDoesNotAcceptFocus))
     {
         setAttribute(Qt::WA_NativeWindow);
         auto *layout = new QVBoxLayout(this);
@@ -158,7 +161,7 @@ private:
             if (!m_engine)
                 break;
             const int id = arguments.value(0).toInt();
-            auto *window = new PageWindow;
+            auto *window = new PageWindow(false);
             QWidget *view = m_engine->OpenSecondaryView(window, arguments.value(1).toString());
             window->layout()->addWidget(view);
             m_secondary.insert(id, window);
@@ -181,7 +184,7 @@ private:
     {
         if (m_engine)
             return;
-        m_page = new PageWindow;
+        m_page = new PageWindow(true);
         m_page->keyLeft = [this](QKeyEvent *event) {
             m_channel.Send(PageChannel::Key, {int(event->type()), event->key(), int(event->modifiers()),
                                               event->text(), event->isAutoRepeat()});

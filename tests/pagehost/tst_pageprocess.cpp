@@ -330,6 +330,36 @@ void TestPageProcess::secondaryViewSharesTheSession()
     QCOMPARE(m_explorer->SecondaryViewCount(), 0);
     // The page is still there.
     QCOMPARE(Probe(QStringLiteral("1 + 1")), QStringLiteral("2"));
+
+    // A click in the view reaches its page, and leaves the focus with the bubble, which would close
+    // without it.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        QSKIP("xdotool is not installed");
+    bubble = std::make_unique<QWidget>();
+    bubble->resize(240, 120);
+    bubble->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bubble.get()));
+    view = m_explorer->OpenSecondaryView(
+        bubble.get(),
+        QStringLiteral("data:text/html,<body style='height:100%%;margin:0' onmousedown=\"location.href="
+                       "'%1?v=clicked'\">")
+            .arg(kProbe));
+    view->setGeometry(0, 0, 240, 120);
+    view->show();
+    QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QWidget *>(QStringLiteral("pageWindow")), 10000);
+    bubble->activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), bubble->windowHandle());
+    QTest::qWait(500); // the view's first paint
+    m_probes.clear();
+    const QPoint at = view->mapToGlobal(QPoint(120, 60));
+    QCOMPARE(
+        QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(at.x()),
+                                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}),
+        0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_probes, QStringList{QStringLiteral("clicked")}, 10000);
+    QTest::qWait(300);
+    QCOMPARE(QGuiApplication::focusWindow(), bubble->windowHandle());
 }
 
 void TestPageProcess::releaseEndsTheProcess()

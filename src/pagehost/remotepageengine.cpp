@@ -43,7 +43,7 @@ public:
     ~WindowHolder() override { Detach(true); }
 
     // `inside` runs once the window sits inside this program's window (at once when this widget is shown
-    // already, else at its first show): from then on the page process may show it.
+    // already and not of zero size, else when it is): from then on the page process may show it.
     void Embed(QWindow *window, std::function<void()> inside)
     {
         Detach(true);
@@ -53,7 +53,7 @@ public:
         m_embed = QWidget::createWindowContainer(window, this);
         m_embed->setObjectName(QStringLiteral("pageWindow"));
         layout()->addWidget(m_embed);
-        m_embed->show();
+        m_embed->setVisible(!size().isEmpty());
         CheckInside();
     }
 
@@ -77,8 +77,13 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::Show && m_inside)
-            QTimer::singleShot(0, this, [this] { CheckInside(); }); // after the container's own show
+        // A control moved to zero size (CExplorer::HidePage) shows nothing: the window, which X keeps at
+        // least one pixel large, goes out of sight with it.
+        if (event->type() == QEvent::Resize && m_embed)
+            m_embed->setVisible(!size().isEmpty());
+        // After the container's own show, which puts the window inside this program's.
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) && m_inside)
+            QTimer::singleShot(0, this, [this] { CheckInside(); });
         return QWidget::event(event);
     }
 

@@ -219,7 +219,13 @@ void TestPageProcess::pageIsSignedInInItsOwnProcess()
     m_explorer->resize(375, 250);
     QTRY_COMPARE(Probe(QStringLiteral("window.innerWidth + 'x' + window.innerHeight")),
                  QStringLiteral("375x250"));
+    // Moved to zero size, the page is out of sight (X keeps a window at least one pixel large).
+    m_explorer->resize(0, 0);
+    QTRY_VERIFY(!window->isVisible());
     m_explorer->resize(538, 355);
+    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE(Probe(QStringLiteral("window.innerWidth + 'x' + window.innerHeight")),
+                 QStringLiteral("538x355"));
 }
 
 void TestPageProcess::navigations_data()

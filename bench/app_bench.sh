@@ -14,6 +14,7 @@
 #   engine process
 #   signed in, page shown: PSS of all processes <= 200 MiB
 #   hidden to the tray for HIDDEN_SECONDS (default 120): PSS of all processes <= 90 MiB
+#   shown again after that: the page completes its document within 1 s
 #   idle signed in: wakeups/s <= 0.5 beyond the program's own signed-in timers (10 s, 30 s, 60 s, 5 min, 10
 #   min, 20 min, 30 min and 1 h: 0.16/s)
 # Usage: bench/app_bench.sh [build-dir]   (default build/release; configured with ORVO_BUILD_BENCH=ON)
@@ -34,7 +35,7 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_BUILD_BENCH=ON -DORVO_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target app_window_bench bare_window bare_page pss_among orvoservice Orvowatch \
-    OrvoPageHost -j "$(nproc)" >/dev/null
+    OrvoPageHost orvopagehost -j "$(nproc)" >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=xcb
 
@@ -51,7 +52,8 @@ footprint() { # pid -> "pss-kb N rss-kb M exact|approximate"
     "$bin/pss_among" ${xserver:+-x "$xserver"} $(tree "$1")
 }
 main_rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
-engines() { local n=0; for p in $(tree "$1"); do grep -q QtWebEngineProcess "/proc/$p/cmdline" 2>/dev/null && n=$((n + 1)); done; echo "$n"; }
+# Web engine processes of a tree: the engine's own and the page process.
+engines() { local n=0; for p in $(tree "$1"); do grep -qE 'QtWebEngineProcess|orvopagehost' "/proc/$p/cmdline" 2>/dev/null && n=$((n + 1)); done; echo "$n"; }
 # "pid/tid count comm" for every thread of every process of the tree.
 sched_snapshot() {
     for p in $(tree "$1"); do
@@ -95,7 +97,7 @@ calendar=$(sed -n 's/^CalendarHost = //p' "$hosts_file")
 # A program folder whose updater.xml names this run's service, so the version check has its answer.
 export BENCH_PROGRAM_DIR="$data/program"
 mkdir -p "$BENCH_PROGRAM_DIR"
-cp "$bin"/Orvowatch* "$bin"/OrvoPageHost* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
+cp "$bin"/Orvowatch* "$bin"/OrvoPageHost* "$bin"/orvopagehost* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
 sed "s|<versionurl>/|<versionurl>http://127.0.0.1:$http_port/|" src/update/updater.xml >"$BENCH_PROGRAM_DIR/updater.xml"
 # The bare page is signed in with the cookies of a login POST, as the program's page is.
 cookies=$(curl -s -D - -o /dev/null -d 'id=demo&pw=orvo1234&url=' "$calendar/Mail-bin/login.cgi" |
@@ -166,6 +168,17 @@ run_program() {
     sleep "$hidden"
     read -r _ pss _ < <(footprint "$pid")
     record prog.hidden "$pss"
+    # Shown again: how long until the page has completed its document (released, it is loaded anew).
+    local done_before t0 t1
+    done_before=$(grep -c '^document-complete' "$out" || true)
+    t0=$(now_us)
+    kill -USR2 "$pid"
+    for _ in $(seq 200); do
+        [ "$(grep -c '^document-complete' "$out" || true)" -gt "$done_before" ] && break
+        sleep 0.05
+    done
+    t1=$({ grep '^document-complete' "$out" || true; } | sed -n "$((done_before + 1))p" | cut -d' ' -f2)
+    record prog.back "$(awk -v a="${t1:-0}" -v b="$t0" 'BEGIN {printf "%.1f", (a > 0 ? (a - b) / 1000 : 99999)}')"
     stop "$pid"
 }
 
@@ -205,6 +218,7 @@ printf '%-44s %-22s %-22s %-22s %s\n' "signed out: web engine processes" - - "$(
 printf '%-44s %-22s %-22s %-22s %s\n' "signed in, page shown: PSS all, MiB" - "$(show page.pss 1024)" "$(show prog.shown 1024)" \
     "<= 200 (ratio $(ratio "$(med prog.shown)" "$(med page.pss)"))"
 printf '%-44s %-22s %-22s %-22s %s\n' "hidden to the tray ${hidden} s: PSS all, MiB" - - "$(show prog.hidden 1024)" "<= 90"
+printf '%-44s %-22s %-22s %-22s %s\n' "shown again: page complete, ms" - - "$(show prog.back)" "<= 1000"
 printf '%-44s %-22s %-22s %-22s %s\n' "idle signed in ${idle} s: wakeups/s" "$(show bare.wake)" "$(show page.wake)" "$(show prog.wake)" \
     "<= 0.5 + $allowance"
 
@@ -214,5 +228,6 @@ awk -v p="$(med prog.pss 1024)" -v r="$(med prog.rss 1024)" 'BEGIN {exit !(p <= 
 [ "$(stat prog.engines | cut -d' ' -f3)" = "0.0" ] || { echo "missed: web engine process while signed out"; fail=1; }
 awk -v p="$(med prog.shown 1024)" 'BEGIN {exit !(p <= 200)}' || { echo "missed: signed-in memory"; fail=1; }
 awk -v p="$(med prog.hidden 1024)" 'BEGIN {exit !(p <= 90)}' || { echo "missed: memory while hidden"; fail=1; }
+awk -v b="$(med prog.back)" 'BEGIN {exit !(b <= 1000)}' || { echo "missed: page back after a show"; fail=1; }
 awk -v w="$(med prog.wake)" -v a="$allowance" 'BEGIN {exit !(w <= 0.5 + a)}' || { echo "missed: idle wakeups"; fail=1; }
 exit $((fail * 2))

@@ -1,7 +1,8 @@
 // The program as bench/app_bench.sh measures it: app_window_bench <seconds> starts Orvoplan signed out
 // (private settings, instance name and program folder BENCH_PROGRAM_DIR) and prints "first-window-us <n>"
 // (see firstexpose.h). SIGUSR1 signs in as the demo account through the login pane, as a user would, and
-// prints "signed-in" or "sign-in-failed"; SIGUSR2 hides the window to the tray as its menu item does. The
+// prints "signed-in" or "sign-in-failed", and from then on "document-complete <wall-clock-us>" for every
+// document the page completes; SIGUSR2 hides the window to the tray, or shows it, as its menu item does. The
 // program ends after <seconds> through its terminate request, as an installer would end it.
 
 #include "account/dlgbg.h"
@@ -11,11 +12,13 @@
 #include "mainwindow/orvosyncdlg.h"
 #include "orvokit/platform/singleinstance.h"
 #include "orvokit/widgets/koreanfonts.h"
+#include "pagehost/explorer.h"
 #include "pagehost/webengineprocess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -84,6 +87,15 @@ int main(int argc, char *argv[])
         if (::read(g_signalPipe[0], &byte, 1) != 1)
             return;
         COrvoSyncDlg *window = orvoSync.MainWindow();
+        static bool reporting = false;
+        if (byte == SIGUSR1 && window && window->Page() && !reporting) {
+            reporting = true;
+            // Every document the page completes, with the wall clock in microseconds (the script's own).
+            QObject::connect(window->Page(), &CExplorer::DocumentComplete, window->Page(), [] {
+                std::printf("document-complete %lld\n", QDateTime::currentMSecsSinceEpoch() * 1000);
+                std::fflush(stdout);
+            });
+        }
         if (byte == SIGUSR1)
             SignIn(window);
         else if (byte == SIGUSR2 && window)

@@ -1,9 +1,12 @@
 #include "pagehost/explorer.h"
 
 #include "orvokit/cookiestore.h"
+#include "pagehost/remotepageengine.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +37,18 @@ public:
     QuietEngineSetUp(const QuietEngineSetUp &) = delete;
     QuietEngineSetUp &operator=(const QuietEngineSetUp &) = delete;
 };
+
+// Where the page goes: on X11 into a process of its own, whose window is embedded in the window here (the
+// engine's whole memory goes when the page is released); elsewhere (offscreen, Wayland, where a window of
+// another process cannot be embedded) into this process, through the module. ORVO_PAGE_PROCESS=0 or 1
+// decides instead (tests).
+bool PageInOwnProcess()
+{
+    const QByteArray chosen = qgetenv("ORVO_PAGE_PROCESS");
+    if (!chosen.isEmpty())
+        return chosen != "0";
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 } // namespace
 
@@ -74,19 +89,32 @@ PageEngine *CExplorer::Engine()
 {
     if (m_engine)
         return m_engine.get();
+    const QString dir =
+        QDir(m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir).absolutePath();
+    const bool ownProcess = PageInOwnProcess();
+    QString program;
+    if (ownProcess && !m_moduleTried) {
+        // Only the page process of the program folder is started, by its absolute path, never one found
+        // on the path.
+        m_moduleTried = true;
+        program = QDir(dir).filePath(PageHostProgramFileName());
+        if (QFileInfo(program).isExecutable())
+            m_program = program;
+        else
+            qWarning("The calendar page cannot be shown: %s is missing", qUtf8Printable(program));
+    }
     const QuietEngineSetUp quiet;
-    if (!m_moduleTried) {
+    if (!ownProcess && !m_moduleTried) {
         m_moduleTried = true;
         // Only the module of the program folder is taken, by its absolute path, never one found on the
         // library path.
-        const QString dir = m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir;
-        m_module.setFileName(QDir(QDir(dir).absolutePath()).filePath(PageHostModuleFileName()));
+        m_module.setFileName(QDir(dir).filePath(PageHostModuleFileName()));
         if (m_module.load())
             m_create = reinterpret_cast<CreatePageEngineFn>(m_module.resolve(kCreatePageEngineSymbol));
         if (!m_create)
             qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_module.errorString()));
     }
-    if (!m_create)
+    if (ownProcess ? m_program.isEmpty() : !m_create)
         return nullptr;
 
     PageEngineHost host;
@@ -102,6 +130,10 @@ PageEngine *CExplorer::Engine()
     host.cookies = [this] { return m_cookies.AllCookies(); };
     host.insertCookieQuietly = [this](const QNetworkCookie &cookie) { m_cookies.Insert(cookie, true); };
     host.removeCookieQuietly = [this](const QNetworkCookie &cookie) { m_cookies.Remove(cookie, true); };
+    if (ownProcess) {
+        m_engine = std::make_unique<RemotePageEngine>(host, this, m_program);
+        return m_engine.get();
+    }
     m_engine.reset(m_create(kPageEngineVersion, &host, this));
     if (!m_engine) {
         qWarning("The calendar page cannot be shown: %s is of another version",
@@ -114,8 +146,9 @@ PageEngine *CExplorer::Engine()
 QWebEngineProfile *CExplorer::Profile()
 {
     PageEngine *engine = Engine();
-    m_profileHandedOut = m_profileHandedOut || engine;
-    return engine ? engine->Profile() : nullptr;
+    QWebEngineProfile *profile = engine ? engine->Profile() : nullptr;
+    m_profileHandedOut = m_profileHandedOut || profile;
+    return profile;
 }
 
 QWebEnginePage *CExplorer::Page() const
@@ -205,8 +238,9 @@ void CExplorer::ReleaseWhileHidden()
     if (isVisible() || !HasEngine() || m_lastAddress.isEmpty() || m_profileHandedOut ||
         SecondaryViewCount() > 0)
         return;
-    // The engine's process-wide part stays (it cannot be started twice in one process); the page, its
-    // view and profile go, and the renderer process ends.
+    // The page, its view and profile go, and the renderer process ends; in a page process of its own the
+    // whole engine goes with that process. In this process its process-wide part stays (it cannot be
+    // started twice in one process).
     const QString address = m_lastAddress;
     m_engine.reset();
     m_addressWhileReleased = address;

@@ -13,9 +13,10 @@
 
 class CookieStore;
 
-// The calendar page of the main window (control 1068). The web engine lives in the OrvoPageHost module,
-// loaded from the program folder on the first Navigate, so a signed-out program neither maps the engine's
-// libraries nor runs an engine process; Release drops the engine again (the module stays loaded). The page
+// The calendar page of the main window (control 1068). The web engine lives in a page process of its own
+// (orvopagehost, on X11) or in the OrvoPageHost module, both from the program folder and made on the first
+// Navigate, so a signed-out program neither maps the engine's libraries nor runs an engine process;
+// Release drops the engine again (the page process ends; the module stays loaded). The page
 // has no context menu, never opens dropped files, sees the program's cookie store as its own, and finds
 // the program's external object as `window.external`.
 class CExplorer : public QWidget
@@ -62,10 +63,11 @@ public:
     // The page was dropped while hidden and comes back at the next show.
     bool IsReleasedWhileHidden() const { return !m_addressWhileReleased.isEmpty(); }
 
-    // The engine's profile (made on first use; null without the module): other web views of the program
-    // share it, and with it the sign-in cookies and the external object.
+    // The engine's profile (made on first use; null without the module, and when the page is in a process
+    // of its own): other web views of the program share it, and with it the sign-in cookies and the
+    // external object.
     QWebEngineProfile *Profile();
-    // The page, null before the first Navigate.
+    // The page, null before the first Navigate and when the page is in a process of its own.
     QWebEnginePage *Page() const;
 
 protected:
@@ -87,7 +89,8 @@ private:
     BeforeNavigateHandler m_beforeNavigate;
     QString m_programDir;
     QLibrary m_module;
-    bool m_moduleTried = false;
+    bool m_moduleTried = false; // the module, or the page process's program, was looked for
+    QString m_program;          // the page process's program, when the page goes into one
     CreatePageEngineFn m_create = nullptr;
     std::unique_ptr<PageEngine> m_engine;
 

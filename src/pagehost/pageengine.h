@@ -67,5 +67,6 @@ inline constexpr int kPageEngineVersion = 2;
 inline constexpr char kCreatePageEngineSymbol[] = "OrvoCreatePageEngine";
 using CreatePageEngineFn = PageEngine *(*)(int version, const PageEngineHost *host, QWidget *container);
 
-// The module's file name in the program folder, per platform.
+// The module's file name in the program folder, and the page process's, per platform.
 QString PageHostModuleFileName();
+QString PageHostProgramFileName();

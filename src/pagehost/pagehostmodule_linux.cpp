@@ -4,3 +4,8 @@ QString PageHostModuleFileName()
 {
     return QStringLiteral("OrvoPageHost.so");
 }
+
+QString PageHostProgramFileName()
+{
+    return QStringLiteral("orvopagehost");
+}

@@ -4,3 +4,8 @@ QString PageHostModuleFileName()
 {
     return QStringLiteral("OrvoPageHost.dll");
 }
+
+QString PageHostProgramFileName()
+{
+    return QStringLiteral("orvopagehost.exe");
+}

@@ -817,7 +817,8 @@ void TestOrvoSyncDlg::signInShowsExpandedPage()
     QCOMPARE(rig->timers.Period(COrvoSyncDlg::kPageRefreshTimer), 30 * 60000);
     QCOMPARE(rig->timers.Period(COrvoSyncDlg::kKeepAliveTimer), 20 * 60000);
     QCOMPARE(w.UserName(), u"demo"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(w.Page()->Page() && !w.IsNavigationBusy(), 15000);
+    // The page has completed its document (in this process or a page process of its own).
+    QTRY_VERIFY_WITH_TIMEOUT(w.Page()->RunScript(u"void 0;"_s) && !w.IsNavigationBusy(), 15000);
     Grab(&w, u"expanded"_s);
 }
 

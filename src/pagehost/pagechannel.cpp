@@ -1,0 +1,160 @@
+#include "pagehost/pagechannel.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QLocalSocket>
+#include <QtEndian>
+
+PageChannel::PageChannel(QLocalSocket *socket, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+{
+    m_socket->setParent(this);
+    connect(m_socket, &QLocalSocket::readyRead, this, &PageChannel::OnReadyRead);
+    connect(m_socket, &QLocalSocket::disconnected, this, [this] {
+        OnReadyRead(); // what arrived before the end is still delivered
+        if (!m_closed) {
+            m_closed = true;
+            // After what arrived before it.
+            QMetaObject::invokeMethod(this, &PageChannel::closed, Qt::QueuedConnection);
+        }
+    });
+    if (m_socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &PageChannel::OnReadyRead, Qt::QueuedConnection);
+}
+
+PageChannel::~PageChannel() = default;
+
+bool PageChannel::IsOpen() const
+{
+    return m_socket && !m_closed && m_socket->state() == QLocalSocket::ConnectedState;
+}
+
+void PageChannel::Send(Message type, const QVariantList &arguments)
+{
+    if (IsOpen())
+        m_socket->write(Frame(type, arguments));
+}
+
+void PageChannel::Flush(int ms)
+{
+    if (IsOpen() && m_socket->bytesToWrite() > 0)
+        m_socket->waitForBytesWritten(ms);
+}
+
+QByteArray PageChannel::Frame(Message type, const QVariantList &arguments)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << quint8(type) << arguments;
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<qint32>(qint32(payload.size()), frame.data());
+    return frame + payload;
+}
+
+bool PageChannel::TakeFrames(QByteArray &buffer, QList<Received> *out)
+{
+    qsizetype at = 0;
+    bool ok = true;
+    while (buffer.size() - at >= 4) {
+        const qint32 size = qFromBigEndian<qint32>(buffer.constData() + at);
+        if (size < 1 || size > kMaxFrame) {
+            ok = false;
+            break;
+        }
+        if (buffer.size() - at - 4 < size)
+            break;
+        QDataStream in(QByteArray::fromRawData(buffer.constData() + at + 4, size));
+        in.setVersion(QDataStream::Qt_6_4);
+        quint8 type = 0;
+        QVariantList arguments;
+        in >> type >> arguments;
+        if (in.status() != QDataStream::Ok) {
+            ok = false;
+            break;
+        }
+        out->append({Message(type), arguments});
+        at += 4 + size;
+    }
+    buffer.remove(0, at);
+    return ok;
+}
+
+void PageChannel::OnReadyRead()
+{
+    if (!m_socket || m_closed)
+        return;
+    m_buffer += m_socket->readAll();
+    QList<Received> frames;
+    const bool ok = TakeFrames(m_buffer, &frames);
+    for (const Received &frame : std::as_const(frames)) {
+        m_inbox.append(frame);
+        QMetaObject::invokeMethod(this, &PageChannel::Deliver, Qt::QueuedConnection);
+    }
+    if (!ok) {
+        m_closed = true;
+        m_socket->abort();
+        QMetaObject::invokeMethod(this, &PageChannel::closed, Qt::QueuedConnection);
+    }
+}
+
+void PageChannel::Deliver()
+{
+    if (m_inbox.isEmpty())
+        return;
+    const Received next = m_inbox.takeFirst();
+    Q_EMIT received(next.type, next.arguments);
+}
+
+// Field by field: a cookie's raw form would lose a value that needs quoting.
+QByteArray PageChannel::CookieToBytes(const QNetworkCookie &cookie)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << cookie.name() << cookie.value() << cookie.domain() << cookie.path() << cookie.expirationDate()
+        << cookie.isSecure() << cookie.isHttpOnly() << qint32(cookie.sameSitePolicy());
+    return bytes;
+}
+
+QNetworkCookie PageChannel::CookieFromBytes(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    QByteArray name, value;
+    QString domain, path;
+    QDateTime expires;
+    bool secure = false, httpOnly = false;
+    qint32 sameSite = 0;
+    in >> name >> value >> domain >> path >> expires >> secure >> httpOnly >> sameSite;
+    if (in.status() != QDataStream::Ok)
+        return {};
+    QNetworkCookie cookie(name, value);
+    cookie.setDomain(domain);
+    cookie.setPath(path);
+    cookie.setExpirationDate(expires);
+    cookie.setSecure(secure);
+    cookie.setHttpOnly(httpOnly);
+    cookie.setSameSitePolicy(QNetworkCookie::SameSite(sameSite));
+    return cookie;
+}
+
+QVariantList PageChannel::CookiesToList(const QList<QNetworkCookie> &cookies)
+{
+    QVariantList list;
+    for (const QNetworkCookie &cookie : cookies)
+        list.append(CookieToBytes(cookie));
+    return list;
+}
+
+QList<QNetworkCookie> PageChannel::CookiesFromList(const QVariantList &list)
+{
+    QList<QNetworkCookie> cookies;
+    for (const QVariant &item : list) {
+        const QNetworkCookie cookie = CookieFromBytes(item.toByteArray());
+        if (!cookie.name().isEmpty())
+            cookies.append(cookie);
+    }
+    return cookies;
+}

@@ -137,10 +137,6 @@ void COrvoSyncDlg::InitDialog()
     BuildTray();
 
     ApplyTaskBarPresence();
-    // Written only when it changed: every write goes to the store at once.
-    const qint32 autoStart = m_deps.settings.AutoStartPresent() ? 1 : 0;
-    if (m_deps.settings.ReadNumber(SettingIndex::AutoStart) != autoStart)
-        m_deps.settings.WriteNumber(SettingIndex::AutoStart, autoStart);
     setWindowTitle(kTitle);
     SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, false);
     SetMode(0, false);
@@ -148,7 +144,32 @@ void COrvoSyncDlg::InitDialog()
 
     FirstRunBookkeeping();
     m_controller->Start();
+    // What the first picture does not need waits until it is on the screen; a window that is never
+    // drawn gets it after a while all the same.
+    QTimer::singleShot(kWindowUpFallbackMs, this, [this] { OnWindowUp(); });
     m_initialised = true;
+}
+
+void COrvoSyncDlg::paintEvent(QPaintEvent *event)
+{
+    COrvoDlg::paintEvent(event);
+    if (!m_drawn) {
+        m_drawn = true;
+        // Posted from the first paint, it runs once the picture has been flushed to the screen.
+        QTimer::singleShot(0, this, [this] { OnWindowUp(); });
+    }
+}
+
+void COrvoSyncDlg::OnWindowUp()
+{
+    if (m_windowUp)
+        return;
+    m_windowUp = true;
+    // The usage posts are requests of their own; they go out once the window is up, not before it.
+    if (m_firstStart)
+        m_deps.usage.Log(u"ins"_s);
+    m_deps.usage.Log(u"exe"_s);
+    m_controller->OnWindowUp();
 }
 
 void COrvoSyncDlg::BuildControls()
@@ -371,20 +392,21 @@ void COrvoSyncDlg::RestorePosition()
 void COrvoSyncDlg::FirstRunBookkeeping()
 {
     SettingsStore &settings = m_deps.settings;
+    // The values that changed go to the store in one write.
+    std::vector<std::pair<SettingIndex, qint32>> changed;
+    const qint32 autoStart = settings.AutoStartPresent() ? 1 : 0;
+    if (settings.ReadNumber(SettingIndex::AutoStart) != autoStart)
+        changed.emplace_back(SettingIndex::AutoStart, autoStart);
     const bool firstStart = settings.ReadNumber(SettingIndex::Install) == 0;
     if (firstStart)
-        settings.WriteNumber(SettingIndex::Install, 1);
+        changed.emplace_back(SettingIndex::Install, 1);
     if (settings.ReadNumber(SettingIndex::TmpInstall) == 0) {
         if (settings.ReadNumber(SettingIndex::AutoSyncTime) == 0)
-            settings.WriteNumber(SettingIndex::AutoSyncTime, -1);
-        settings.WriteNumber(SettingIndex::TmpInstall, 1);
+            changed.emplace_back(SettingIndex::AutoSyncTime, -1);
+        changed.emplace_back(SettingIndex::TmpInstall, 1);
     }
-    // The usage posts are requests of their own; they go out once the window is up, not before it.
-    QTimer::singleShot(0, this, [this, firstStart] {
-        if (firstStart)
-            m_deps.usage.Log(u"ins"_s);
-        m_deps.usage.Log(u"exe"_s);
-    });
+    settings.WriteNumbers(changed);
+    m_firstStart = firstStart;
 }
 
 // ---------------------------------------------------------------------------------------------------------

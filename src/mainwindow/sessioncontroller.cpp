@@ -20,7 +20,6 @@
 #include "service/settingsstore.h"
 #include "update/updatecheck.h"
 
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -64,12 +63,12 @@ void SessionController::Start()
     m_deps.timers.Start(kStartHiddenTimer, 100);
     m_deps.timers.Start(kUsageMinuteTimer, 60000);
     m_deps.timers.Start(kVersionTimer, 3600000);
-    // The first version check runs as soon as the window is up rather than before it: the request may
-    // take up to its time-out, and the window should not wait for it.
-    QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            VersionCheck();
-    });
+}
+
+void SessionController::OnWindowUp()
+{
+    // The first version check waits for the window: the request may take up to its time-out.
+    VersionCheck();
 }
 
 void SessionController::DropIdleSource()

@@ -104,8 +104,10 @@ public:
     ~SessionController() override;
 
     // The start of the window: loads the idle source, makes the notification connection and arms the
-    // start-up timers. The first version check runs once the caller's event loop turns.
+    // start-up timers.
     void Start();
+    // The window has been drawn for the first time (or never will be): the first version check.
+    void OnWindowUp();
 
     // --- state ---
     bool IsLoggedIn() const { return m_loggedIn; }
@@ -225,6 +227,4 @@ private:
     int m_reloginRetries = 0;
     int m_lockThresholdMs = 0;
     QString m_userName;
-    // Watched by the deferred first version check, which must not run after the controller is gone.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -133,7 +133,6 @@ void COrvoSyncDlg::InitDialog()
                    int(IDC_TRANSSLIDER)})
         if (QWidget *control = Control(id))
             control->setToolTip(ToolTipText(id));
-    BuildMenu();
     BuildTray();
 
     ApplyTaskBarPresence();
@@ -325,11 +324,17 @@ void COrvoSyncDlg::BuildMenu()
         SetMenuEnabled(id, false);
 }
 
-QAction *COrvoSyncDlg::MenuAction(int id) const
+QMenu *COrvoSyncDlg::PopupMenu()
 {
+    // Built when it is first asked for (its pictures are decoded then), not with the window.
     if (!m_menu)
-        return nullptr;
-    for (QAction *action : m_menu->actions())
+        BuildMenu();
+    return m_menu;
+}
+
+QAction *COrvoSyncDlg::MenuAction(int id)
+{
+    for (QAction *action : PopupMenu()->actions())
         if (action->data().toInt() == id && !action->isSeparator())
             return action;
     return nullptr;
@@ -528,7 +533,7 @@ void COrvoSyncDlg::OnMenuButton()
 {
     m_menuFromButton = true;
     ApplyMenuEnabling();
-    m_menu->popup(QCursor::pos());
+    PopupMenu()->popup(QCursor::pos());
 }
 
 void COrvoSyncDlg::OnTrayLeftClick()
@@ -548,7 +553,7 @@ void COrvoSyncDlg::ShowTrayMenu()
     m_menuFromButton = false;
     ApplyMenuEnabling();
     activateWindow();
-    m_menu->popup(m_trayCursor);
+    PopupMenu()->popup(m_trayCursor);
 }
 
 void COrvoSyncDlg::BringForward()
@@ -564,8 +569,13 @@ void COrvoSyncDlg::BringForward()
 
 bool COrvoSyncDlg::IsHiddenRecord() const
 {
-    const QAction *action = MenuAction(ID_HIDESHOW);
-    return action && action->text() == kShowText;
+    // A menu not built yet still has its first text, "프로그램 숨기기".
+    if (!m_menu)
+        return false;
+    for (const QAction *action : m_menu->actions())
+        if (action->data().toInt() == ID_HIDESHOW && !action->isSeparator())
+            return action->text() == kShowText;
+    return false;
 }
 
 void COrvoSyncDlg::RenameHideShow(bool hidden)

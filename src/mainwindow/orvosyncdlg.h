@@ -140,8 +140,8 @@ public:
     quint32 UsageMinutes() const { return m_controller->UsageMinutes(); }
     AlarmList &Alarms() { return m_controller->Alarms(); }
     AlarmList &SnoozedAlarms() { return m_controller->SnoozedAlarms(); }
-    QMenu *PopupMenu() const { return m_menu; }
-    QAction *MenuAction(int id) const;
+    QMenu *PopupMenu();
+    QAction *MenuAction(int id);
     QSystemTrayIcon *TrayIcon() const;
     int TrayIconId() const;
     CDlgBG *BackgroundPane() const { return m_background; }

@@ -53,7 +53,6 @@ SessionController::~SessionController()
 
 void SessionController::Start()
 {
-    m_idle = m_deps.loadIdleTime ? m_deps.loadIdleTime() : nullptr;
     m_deskNS = std::make_unique<CDeskNS>(*this, m_deps.netTimers);
     m_deskNS->SetCodePage(m_deps.http.Options().systemCodePage);
 
@@ -74,6 +73,7 @@ void SessionController::OnWindowUp()
 void SessionController::DropIdleSource()
 {
     m_idle.reset();
+    m_idleDropped = true;
 }
 
 bool SessionController::HasMailServer() const
@@ -320,7 +320,12 @@ void SessionController::OnEditorSaved()
 
 void SessionController::IdleCheck()
 {
-    if (m_locked || !m_idle)
+    if (m_locked)
+        return;
+    // The idle-time module is loaded by the first check (its timer runs only signed in), not at start.
+    if (!m_idle && !m_idleDropped && m_deps.loadIdleTime)
+        m_idle = m_deps.loadIdleTime();
+    if (!m_idle)
         return;
     const quint32 last = m_idle->LastInputTick();
     if (last == 0)

@@ -103,8 +103,8 @@ public:
     SessionController(const MainWindowDeps &deps, MainWindowView &view);
     ~SessionController() override;
 
-    // The start of the window: loads the idle source, makes the notification connection and arms the
-    // start-up timers.
+    // The start of the window: makes the notification connection and arms the start-up timers. The idle
+    // source is loaded by the first idle check.
     void Start();
     // The window has been drawn for the first time (or never will be): the first version check.
     void OnWindowUp();
@@ -211,6 +211,7 @@ private:
     MainWindowDeps m_deps;
     MainWindowView &m_view;
     std::unique_ptr<IdleTimeSource> m_idle;
+    bool m_idleDropped = false; // the terminate request unloaded it; it is not loaded again
     std::unique_ptr<CDeskNS> m_deskNS;
     std::unique_ptr<AlarmRequests> m_requests;
     std::unique_ptr<DateCaption> m_caption;

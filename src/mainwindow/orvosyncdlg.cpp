@@ -1091,7 +1091,8 @@ bool COrvoSyncDlg::CreateSignInPanes()
     auto *pane = new CDlgBG(m_deps.session, m_deps.settings, m_deps.accounts, *m_controller, this);
     m_background = pane;
     pane->move((kSignedOutSize.width() - pane->width()) / 2, 55);
-    if (!pane->CreateLoginPane() || !pane->CreateLockPane()) {
+    // The lock pane is made by the first lock (ShowOnlyLockPane), not with the login pane.
+    if (!pane->CreateLoginPane()) {
         QMessageBox::warning(this, kTitle, u"Error BG createing Dialog"_s);
         return false;
     }

@@ -240,15 +240,17 @@ bool CHttpClient::Open(const QString &verb, const QString &url, quint32 flags)
     if (!target.isValid() || target.host().isEmpty() ||
         (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")))
         return false;
-    // The library is loaded by the first request that needs it.
-    d->api = CurlLibrary::Api();
+    // The library is loaded by the request that needs it and held until Close.
+    d->api = CurlLibrary::Acquire();
     if (!d->api) {
         d->error = QStringLiteral("libcurl could not be loaded");
         return false;
     }
     d->curl = d->api->easy_init();
-    if (!d->curl)
+    if (!d->curl) {
+        Close();
         return false;
+    }
     d->verb = method;
     d->url = target;
     d->flags = flags;
@@ -371,6 +373,10 @@ void CHttpClient::Close()
     if (d->curl) {
         d->api->easy_cleanup(d->curl);
         d->curl = nullptr;
+    }
+    if (d->api) {
+        CurlLibrary::Release();
+        d->api = nullptr;
     }
     d->opened = false;
 }

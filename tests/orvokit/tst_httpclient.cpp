@@ -19,7 +19,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void libcurlWaitsForTheFirstRequest(); // first: no other case may have made a request yet
+    void libcurlIsLoadedWhileARequestNeedsIt(); // first: no other case may have made a request yet
     void openRejectsWhatIsNotARequest_data();
     void openRejectsWhatIsNotARequest();
     void postSendsHeadersAndBodyAsGiven();
@@ -56,7 +56,7 @@ void TestHttpClient::cleanup()
     m_http.reset();
 }
 
-void TestHttpClient::libcurlWaitsForTheFirstRequest()
+void TestHttpClient::libcurlIsLoadedWhileARequestNeedsIt()
 {
     // Not linked: a client that is only made, or refuses its address, loads nothing.
     {
@@ -70,6 +70,17 @@ void TestHttpClient::libcurlWaitsForTheFirstRequest()
     QVERIFY(CurlLibrary::IsLoaded());
     QVERIFY2(client.Send(), qPrintable(client.ErrorText()));
     QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
+
+    // Held while a client is open; let go a while after the last one closed, and loaded again by the next.
+    QTest::qWait(CurlLibrary::kIdleReleaseMs + 200);
+    QVERIFY(CurlLibrary::IsLoaded());
+    client.Close();
+    QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(!CurlLibrary::IsLoaded(), CurlLibrary::kIdleReleaseMs + 2000);
+    CHttpClient next(*m_http);
+    QVERIFY(next.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")), CHttpClient::kRequestFlags));
+    QVERIFY2(next.Send(), qPrintable(next.ErrorText()));
+    QCOMPARE(next.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
 }
 
 void TestHttpClient::openRejectsWhatIsNotARequest_data()

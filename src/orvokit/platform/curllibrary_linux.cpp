@@ -7,6 +7,11 @@ void *CurlLibraryPlatform::Open()
     return dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
 }
 
+void CurlLibraryPlatform::Close(void *library)
+{
+    dlclose(library);
+}
+
 bool CurlLibraryPlatform::IsOpen()
 {
     void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);

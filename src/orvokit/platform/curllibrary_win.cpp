@@ -12,6 +12,11 @@ void *CurlLibraryPlatform::Open()
     return LoadLibraryW(kLibrary);
 }
 
+void CurlLibraryPlatform::Close(void *library)
+{
+    FreeLibrary(static_cast<HMODULE>(library));
+}
+
 bool CurlLibraryPlatform::IsOpen()
 {
     return GetModuleHandleW(kLibrary) != nullptr;

@@ -133,14 +133,9 @@ void COrvoSyncDlg::InitDialog()
                    int(IDC_TRANSSLIDER)})
         if (QWidget *control = Control(id))
             control->setToolTip(ToolTipText(id));
-    BuildMenu();
     BuildTray();
 
     ApplyTaskBarPresence();
-    // Written only when it changed: every write goes to the store at once.
-    const qint32 autoStart = m_deps.settings.AutoStartPresent() ? 1 : 0;
-    if (m_deps.settings.ReadNumber(SettingIndex::AutoStart) != autoStart)
-        m_deps.settings.WriteNumber(SettingIndex::AutoStart, autoStart);
     setWindowTitle(kTitle);
     SetDialogSize(CRect(0, 0, kSignedOutSize.width(), kSignedOutSize.height()), 0, false);
     SetMode(0, false);
@@ -148,7 +143,32 @@ void COrvoSyncDlg::InitDialog()
 
     FirstRunBookkeeping();
     m_controller->Start();
+    // What the first picture does not need waits until it is on the screen; a window that is never
+    // drawn gets it after a while all the same.
+    QTimer::singleShot(kWindowUpFallbackMs, this, [this] { OnWindowUp(); });
     m_initialised = true;
+}
+
+void COrvoSyncDlg::paintEvent(QPaintEvent *event)
+{
+    COrvoDlg::paintEvent(event);
+    if (!m_drawn) {
+        m_drawn = true;
+        // Posted from the first paint, it runs once the picture has been flushed to the screen.
+        QTimer::singleShot(0, this, [this] { OnWindowUp(); });
+    }
+}
+
+void COrvoSyncDlg::OnWindowUp()
+{
+    if (m_windowUp)
+        return;
+    m_windowUp = true;
+    // The usage posts are requests of their own; they go out once the window is up, not before it.
+    if (m_firstStart)
+        m_deps.usage.Log(u"ins"_s);
+    m_deps.usage.Log(u"exe"_s);
+    m_controller->OnWindowUp();
 }
 
 void COrvoSyncDlg::BuildControls()
@@ -304,11 +324,17 @@ void COrvoSyncDlg::BuildMenu()
         SetMenuEnabled(id, false);
 }
 
-QAction *COrvoSyncDlg::MenuAction(int id) const
+QMenu *COrvoSyncDlg::PopupMenu()
 {
+    // Built when it is first asked for (its pictures are decoded then), not with the window.
     if (!m_menu)
-        return nullptr;
-    for (QAction *action : m_menu->actions())
+        BuildMenu();
+    return m_menu;
+}
+
+QAction *COrvoSyncDlg::MenuAction(int id)
+{
+    for (QAction *action : PopupMenu()->actions())
         if (action->data().toInt() == id && !action->isSeparator())
             return action;
     return nullptr;
@@ -371,20 +397,21 @@ void COrvoSyncDlg::RestorePosition()
 void COrvoSyncDlg::FirstRunBookkeeping()
 {
     SettingsStore &settings = m_deps.settings;
+    // The values that changed go to the store in one write.
+    std::vector<std::pair<SettingIndex, qint32>> changed;
+    const qint32 autoStart = settings.AutoStartPresent() ? 1 : 0;
+    if (settings.ReadNumber(SettingIndex::AutoStart) != autoStart)
+        changed.emplace_back(SettingIndex::AutoStart, autoStart);
     const bool firstStart = settings.ReadNumber(SettingIndex::Install) == 0;
     if (firstStart)
-        settings.WriteNumber(SettingIndex::Install, 1);
+        changed.emplace_back(SettingIndex::Install, 1);
     if (settings.ReadNumber(SettingIndex::TmpInstall) == 0) {
         if (settings.ReadNumber(SettingIndex::AutoSyncTime) == 0)
-            settings.WriteNumber(SettingIndex::AutoSyncTime, -1);
-        settings.WriteNumber(SettingIndex::TmpInstall, 1);
+            changed.emplace_back(SettingIndex::AutoSyncTime, -1);
+        changed.emplace_back(SettingIndex::TmpInstall, 1);
     }
-    // The usage posts are requests of their own; they go out once the window is up, not before it.
-    QTimer::singleShot(0, this, [this, firstStart] {
-        if (firstStart)
-            m_deps.usage.Log(u"ins"_s);
-        m_deps.usage.Log(u"exe"_s);
-    });
+    settings.WriteNumbers(changed);
+    m_firstStart = firstStart;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -506,7 +533,7 @@ void COrvoSyncDlg::OnMenuButton()
 {
     m_menuFromButton = true;
     ApplyMenuEnabling();
-    m_menu->popup(QCursor::pos());
+    PopupMenu()->popup(QCursor::pos());
 }
 
 void COrvoSyncDlg::OnTrayLeftClick()
@@ -526,7 +553,7 @@ void COrvoSyncDlg::ShowTrayMenu()
     m_menuFromButton = false;
     ApplyMenuEnabling();
     activateWindow();
-    m_menu->popup(m_trayCursor);
+    PopupMenu()->popup(m_trayCursor);
 }
 
 void COrvoSyncDlg::BringForward()
@@ -542,8 +569,13 @@ void COrvoSyncDlg::BringForward()
 
 bool COrvoSyncDlg::IsHiddenRecord() const
 {
-    const QAction *action = MenuAction(ID_HIDESHOW);
-    return action && action->text() == kShowText;
+    // A menu not built yet still has its first text, "프로그램 숨기기".
+    if (!m_menu)
+        return false;
+    for (const QAction *action : m_menu->actions())
+        if (action->data().toInt() == ID_HIDESHOW && !action->isSeparator())
+            return action->text() == kShowText;
+    return false;
 }
 
 void COrvoSyncDlg::RenameHideShow(bool hidden)
@@ -1059,7 +1091,8 @@ bool COrvoSyncDlg::CreateSignInPanes()
     auto *pane = new CDlgBG(m_deps.session, m_deps.settings, m_deps.accounts, *m_controller, this);
     m_background = pane;
     pane->move((kSignedOutSize.width() - pane->width()) / 2, 55);
-    if (!pane->CreateLoginPane() || !pane->CreateLockPane()) {
+    // The lock pane is made by the first lock (ShowOnlyLockPane), not with the login pane.
+    if (!pane->CreateLoginPane()) {
         QMessageBox::warning(this, kTitle, u"Error BG createing Dialog"_s);
         return false;
     }

@@ -114,6 +114,8 @@ public:
     };
 
     // Sizes of the layouts (client sizes given to the frame).
+    // The start-up requests wait for the first paint at most this long.
+    static constexpr int kWindowUpFallbackMs = 1000;
     static constexpr QSize kSignedOutSize{425, 287};
     static constexpr QSize kExpandedSize{548, 412};
     static constexpr QSize kMiniSize{375, 250};
@@ -138,8 +140,8 @@ public:
     quint32 UsageMinutes() const { return m_controller->UsageMinutes(); }
     AlarmList &Alarms() { return m_controller->Alarms(); }
     AlarmList &SnoozedAlarms() { return m_controller->SnoozedAlarms(); }
-    QMenu *PopupMenu() const { return m_menu; }
-    QAction *MenuAction(int id) const;
+    QMenu *PopupMenu();
+    QAction *MenuAction(int id);
     QSystemTrayIcon *TrayIcon() const;
     int TrayIconId() const;
     CDlgBG *BackgroundPane() const { return m_background; }
@@ -244,8 +246,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void reject() override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The window's first picture is up, or kWindowUpFallbackMs passed without one: the usage posts and
+    // the first version check.
+    void OnWindowUp();
     void InitDialog();
     void BuildControls();
     void BuildMenu();
@@ -325,4 +331,7 @@ private:
     bool m_menuFromButton = false;
     bool m_initialised = false;
     bool m_closing = false;
+    bool m_firstStart = false; // the settings said so; "ins" goes out with "exe"
+    bool m_drawn = false;
+    bool m_windowUp = false;
 };

@@ -20,7 +20,6 @@
 #include "service/settingsstore.h"
 #include "update/updatecheck.h"
 
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +53,6 @@ SessionController::~SessionController()
 
 void SessionController::Start()
 {
-    m_idle = m_deps.loadIdleTime ? m_deps.loadIdleTime() : nullptr;
     m_deskNS = std::make_unique<CDeskNS>(*this, m_deps.netTimers);
     m_deskNS->SetCodePage(m_deps.http.Options().systemCodePage);
 
@@ -64,17 +62,18 @@ void SessionController::Start()
     m_deps.timers.Start(kStartHiddenTimer, 100);
     m_deps.timers.Start(kUsageMinuteTimer, 60000);
     m_deps.timers.Start(kVersionTimer, 3600000);
-    // The first version check runs as soon as the window is up rather than before it: the request may
-    // take up to its time-out, and the window should not wait for it.
-    QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            VersionCheck();
-    });
+}
+
+void SessionController::OnWindowUp()
+{
+    // The first version check waits for the window: the request may take up to its time-out.
+    VersionCheck();
 }
 
 void SessionController::DropIdleSource()
 {
     m_idle.reset();
+    m_idleDropped = true;
 }
 
 bool SessionController::HasMailServer() const
@@ -321,7 +320,12 @@ void SessionController::OnEditorSaved()
 
 void SessionController::IdleCheck()
 {
-    if (m_locked || !m_idle)
+    if (m_locked)
+        return;
+    // The idle-time module is loaded by the first check (its timer runs only signed in), not at start.
+    if (!m_idle && !m_idleDropped && m_deps.loadIdleTime)
+        m_idle = m_deps.loadIdleTime();
+    if (!m_idle)
         return;
     const quint32 last = m_idle->LastInputTick();
     if (last == 0)

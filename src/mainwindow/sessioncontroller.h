@@ -103,9 +103,11 @@ public:
     SessionController(const MainWindowDeps &deps, MainWindowView &view);
     ~SessionController() override;
 
-    // The start of the window: loads the idle source, makes the notification connection and arms the
-    // start-up timers. The first version check runs once the caller's event loop turns.
+    // The start of the window: makes the notification connection and arms the start-up timers. The idle
+    // source is loaded by the first idle check.
     void Start();
+    // The window has been drawn for the first time (or never will be): the first version check.
+    void OnWindowUp();
 
     // --- state ---
     bool IsLoggedIn() const { return m_loggedIn; }
@@ -209,6 +211,7 @@ private:
     MainWindowDeps m_deps;
     MainWindowView &m_view;
     std::unique_ptr<IdleTimeSource> m_idle;
+    bool m_idleDropped = false; // the terminate request unloaded it; it is not loaded again
     std::unique_ptr<CDeskNS> m_deskNS;
     std::unique_ptr<AlarmRequests> m_requests;
     std::unique_ptr<DateCaption> m_caption;
@@ -225,6 +228,4 @@ private:
     int m_reloginRetries = 0;
     int m_lockThresholdMs = 0;
     QString m_userName;
-    // Watched by the deferred first version check, which must not run after the controller is gone.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

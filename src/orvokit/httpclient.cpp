@@ -2,13 +2,12 @@
 
 #include "orvokit/codepage.h"
 #include "orvokit/httpcontext.h"
+#include "orvokit/platform/curllibrary.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 
@@ -16,16 +15,10 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 
-void EnsureCurlGlobalInit()
-{
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    Q_UNUSED(done);
-}
-
 // The system's CA bundle with the extra CA file appended: libcurl's CAINFO replaces the bundle, and the
 // hosts file's CA must be trusted in addition to the system's, not instead of it. Built again only when the
 // file changes (the local service makes a new CA when it starts on a fresh folder).
-const QByteArray &CombinedCaBundle(CURL *curl, const QString &caFile)
+const QByteArray &CombinedCaBundle(const CurlApi &api, CURL *curl, const QString &caFile)
 {
     struct Cached
     {
@@ -40,7 +33,7 @@ const QByteArray &CombinedCaBundle(CURL *curl, const QString &caFile)
         return cache.bundle;
     QByteArray bundle;
     char *systemBundle = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle) {
+    if (api.easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle) {
         QFile system(QString::fromLocal8Bit(systemBundle));
         if (system.open(QIODevice::ReadOnly))
             bundle = system.readAll() + '\n';
@@ -67,6 +60,7 @@ struct CHttpClient::Private
     }
 
     HttpContext &context;
+    const CurlApi *api = nullptr;
     CURL *curl = nullptr;
     QByteArray verb;
     QUrl url;
@@ -132,7 +126,7 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
 {
     const HttpOptions &options = context.Options();
     const qint64 connectMs = connectTimeoutMs >= 0 ? connectTimeoutMs : options.connectTimeoutMs;
-    curl_easy_reset(curl);
+    api->easy_reset(curl);
     headers.clear();
     body.clear();
     status = 0;
@@ -140,85 +134,85 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
     bodyTooLong = false;
 
     const QByteArray urlBytes = target.toEncoded();
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Redirects are followed by Send, hop by hop, so each reply's cookies count for the next request.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     // A proxy from the environment is used, but never for this machine itself.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+    api->easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      long(std::max<qint64>(1, std::min<qint64>(connectMs, remainingMs))));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, remainingMs)));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, remainingMs)));
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.isEmpty()) {
-        const QByteArray &bundle = CombinedCaBundle(curl, options.caFile);
+        const QByteArray &bundle = CombinedCaBundle(*api, curl, options.caFile);
         curl_blob blob{const_cast<char *>(bundle.constData()), size_t(bundle.size()), CURL_BLOB_COPY};
-        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+        api->easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     }
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.constData());
+    api->easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.constData());
     // A declared length over the bound is refused before any of the body is read.
     if (maxBodyBytes >= 0)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Private::OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Private::OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+        api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBodyBytes));
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Private::OnBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Private::OnHeader);
+    api->easy_setopt(curl, CURLOPT_HEADERDATA, this);
 
     if (method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        api->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        api->easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
         if (method != "POST")
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            api->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
+        api->easy_setopt(curl, CURLOPT_POST, 1L);
         static const char kEmpty[] = "";
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+        api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          curl_off_t(requestBody ? requestBody->size() : 0));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody ? requestBody->constData() : kEmpty);
+        api->easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody ? requestBody->constData() : kEmpty);
     }
 
     curl_slist *list = nullptr;
     for (const QByteArray &line : headerLines)
-        list = curl_slist_append(list, line.constData());
+        list = api->slist_append(list, line.constData());
     // Reload means fresh from the origin server, also through a caching proxy.
     if ((flags & kFlagReload) &&
         !std::any_of(headerLines.begin(), headerLines.end(),
                      [](const QByteArray &l) { return l.toLower().startsWith("cache-control:"); }))
-        list = curl_slist_append(list, "Cache-Control: no-cache");
+        list = api->slist_append(list, "Cache-Control: no-cache");
     // The server answers at once; waiting for "100 Continue" only adds a second to every POST.
-    list = curl_slist_append(list, "Expect:");
+    list = api->slist_append(list, "Expect:");
     // libcurl would label every body as a form; only the caller's header says what it is.
     const bool typed = std::any_of(headerLines.begin(), headerLines.end(), [](const QByteArray &l) {
         return l.toLower().startsWith("content-type:");
     });
     if (!typed)
-        list = curl_slist_append(list, "Content-Type:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+        list = api->slist_append(list, "Content-Type:");
+    api->easy_setopt(curl, CURLOPT_HTTPHEADER, list);
 
     const QByteArray cookies = context.Cookies().CookieHeaderFor(target);
     if (!cookies.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_COOKIE, cookies.constData());
+        api->easy_setopt(curl, CURLOPT_COOKIE, cookies.constData());
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_slist_free_all(list);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    const CURLcode rc = api->easy_perform(curl);
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    api->slist_free_all(list);
+    api->easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
 
     if (rc != CURLE_OK) {
         if (bodyTooLong || rc == CURLE_FILESIZE_EXCEEDED)
             error = QStringLiteral("reply longer than %1 bytes").arg(maxBodyBytes);
         else
-            error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+            error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : api->easy_strerror(rc));
         headers.clear();
         body.clear();
         return false;
     }
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     effectiveUrl = target;
     context.Cookies().SetCookiesFromReply(target, HeaderValues("Set-Cookie"));
     return true;
@@ -227,7 +221,6 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
 CHttpClient::CHttpClient(HttpContext &context)
     : d(std::make_unique<Private>(context))
 {
-    EnsureCurlGlobalInit();
 }
 
 CHttpClient::~CHttpClient()
@@ -247,9 +240,17 @@ bool CHttpClient::Open(const QString &verb, const QString &url, quint32 flags)
     if (!target.isValid() || target.host().isEmpty() ||
         (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")))
         return false;
-    d->curl = curl_easy_init();
-    if (!d->curl)
+    // The library is loaded by the request that needs it and held until Close.
+    d->api = CurlLibrary::Acquire();
+    if (!d->api) {
+        d->error = QStringLiteral("libcurl could not be loaded");
         return false;
+    }
+    d->curl = d->api->easy_init();
+    if (!d->curl) {
+        Close();
+        return false;
+    }
     d->verb = method;
     d->url = target;
     d->flags = flags;
@@ -370,8 +371,12 @@ QString CHttpClient::ErrorText() const
 void CHttpClient::Close()
 {
     if (d->curl) {
-        curl_easy_cleanup(d->curl);
+        d->api->easy_cleanup(d->curl);
         d->curl = nullptr;
+    }
+    if (d->api) {
+        CurlLibrary::Release();
+        d->api = nullptr;
     }
     d->opened = false;
 }

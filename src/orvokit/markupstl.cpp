@@ -3,11 +3,55 @@
 #include "orvokit/codepage.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <pugixml.hpp>
 
 namespace {
+
+// The encoding the XML declaration at the start of `head` names (<?xml … encoding="…"), or empty. Where a
+// declaration names more than one, the last counts.
+QByteArray DeclaredEncoding(const QByteArray &head)
+{
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    const auto isNameChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '_' || c == ':' || c == '-';
+    };
+    const auto isQuote = [](char c) { return c == '"' || c == '\''; };
+    qsizetype i = 0;
+    while (i < head.size() && isSpace(head.at(i)))
+        ++i;
+    static constexpr char kOpen[] = "<?xml";
+    static constexpr char kName[] = "encoding";
+    if (head.mid(i, 5) != kOpen)
+        return {};
+    const qsizetype start = i + 5;
+    qsizetype end = head.indexOf('>', start);
+    if (end < 0)
+        end = head.size();
+    for (qsizetype at = end - 8; at >= start; --at) {
+        if (head.mid(at, 8) != kName)
+            continue;
+        qsizetype j = at + 8;
+        while (j < end && isSpace(head.at(j)))
+            ++j;
+        if (j >= end || head.at(j) != '=')
+            continue;
+        ++j;
+        while (j < end && isSpace(head.at(j)))
+            ++j;
+        if (j >= end || !isQuote(head.at(j)))
+            continue;
+        const qsizetype nameStart = ++j;
+        while (j < end && isNameChar(head.at(j)))
+            ++j;
+        if (j > nameStart && j < end && isQuote(head.at(j)))
+            return head.mid(nameStart, j - nameStart);
+    }
+    return {};
+}
 
 bool NameMatches(const pugi::xml_node &node, const QByteArray &name)
 {
@@ -88,10 +132,9 @@ bool CMarkupSTL::Load(const QString &path)
     }
     const QByteArray bytes = file.readAll();
     // A file keeps the encoding its declaration names; without one it is UTF-8.
-    static const QRegularExpression kDeclaration(
-        QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
-    const auto match = kDeclaration.match(QString::fromLatin1(bytes.left(200)));
-    const QByteArray encoding = match.hasMatch() ? match.captured(1).toLatin1() : QByteArray("UTF-8");
+    QByteArray encoding = DeclaredEncoding(bytes.left(200));
+    if (encoding.isEmpty())
+        encoding = "UTF-8";
     QString text = CodePage::Decode(bytes, encoding);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);

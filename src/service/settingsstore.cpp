@@ -149,6 +149,15 @@ void SettingsStore::WriteNumber(SettingIndex index, qint32 value)
     settings->setValue(NameOf(index), int(value));
 }
 
+void SettingsStore::WriteNumbers(const std::vector<std::pair<SettingIndex, qint32>> &values)
+{
+    if (values.empty())
+        return;
+    const auto settings = m_key.Open();
+    for (const auto &[index, value] : values)
+        settings->setValue(NameOf(index), int(value));
+}
+
 void SettingsStore::WriteText(SettingIndex index, const QString &text)
 {
     const auto settings = m_key.Open();

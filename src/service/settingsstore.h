@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class AutoStartEntry;
 
@@ -95,6 +97,8 @@ public:
     qint32 ReadNumber(SettingIndex index) const;
     QString ReadText(SettingIndex index) const;
     void WriteNumber(SettingIndex index, qint32 value);
+    // Several numbers in one write of the store (none: nothing is written).
+    void WriteNumbers(const std::vector<std::pair<SettingIndex, qint32>> &values);
     void WriteText(SettingIndex index, const QString &text);
 
     // Top-left corner of the main window; nullopt when none (or no 8-byte value) is saved.

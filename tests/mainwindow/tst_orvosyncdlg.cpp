@@ -225,7 +225,7 @@ struct Rig
         http.SetOptions(options);
     }
 
-    void Make()
+    void Make(bool show = true)
     {
         MainWindowDeps deps{settings,   session,    http,        accounts, timers, netTimers, opener, usage,
                             connection, fullScreen, screenSaver, power,    {},     {},        {},     {},
@@ -251,6 +251,8 @@ struct Rig
                 TakeOptions();
         };
         window = std::make_unique<COrvoSyncDlg>(deps);
+        if (!show)
+            return;
         window->show();
         // What the window leaves for right after it is up (usage posts, the version check).
         QCoreApplication::processEvents();
@@ -335,6 +337,7 @@ private Q_SLOTS:
 
     // Without the service.
     void startsSignedOut();
+    void startRequestsWaitForTheFirstPicture();
     void exitPaths_data();
     void exitPaths();
     void terminateQuitsWithoutAsking();
@@ -441,6 +444,25 @@ void TestOrvoSyncDlg::startsSignedOut()
     rig.usage.events.clear();
     rig.Make();
     QTRY_COMPARE(rig.usage.events, QStringList{u"exe"_s});
+}
+
+void TestOrvoSyncDlg::startRequestsWaitForTheFirstPicture()
+{
+    Rig rig;
+    rig.Make(false);
+    QCoreApplication::processEvents();
+    QVERIFY(rig.usage.events.isEmpty()); // not drawn yet
+    rig.window->show();
+    QTRY_COMPARE(rig.usage.events, QStringList({u"ins"_s, u"exe"_s}));
+    // Once per start: the wait for a window that is never drawn adds nothing after the first picture.
+    QTest::qWait(COrvoSyncDlg::kWindowUpFallbackMs + 100);
+    QCOMPARE(rig.usage.events, QStringList({u"ins"_s, u"exe"_s}));
+
+    // A window that is never drawn sends them all the same.
+    rig.window.reset();
+    rig.usage.events.clear();
+    rig.Make(false);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.usage.events, QStringList{u"exe"_s}, COrvoSyncDlg::kWindowUpFallbackMs + 2000);
 }
 
 void TestOrvoSyncDlg::exitPaths_data()

@@ -1,6 +1,7 @@
 #include "orvokit/httpbudget.h"
 #include "orvokit/httpclient.h"
 #include "orvokit/httpcontext.h"
+#include "orvokit/platform/curllibrary.h"
 #include "support/testhttpserver.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void libcurlIsLoadedWhileARequestNeedsIt(); // first: no other case may have made a request yet
     void openRejectsWhatIsNotARequest_data();
     void openRejectsWhatIsNotARequest();
     void postSendsHeadersAndBodyAsGiven();
@@ -52,6 +54,33 @@ void TestHttpClient::cleanup()
 {
     m_server.reset();
     m_http.reset();
+}
+
+void TestHttpClient::libcurlIsLoadedWhileARequestNeedsIt()
+{
+    // Not linked: a client that is only made, or refuses its address, loads nothing.
+    {
+        CHttpClient refused(*m_http);
+        QVERIFY(!refused.Open(QStringLiteral("GET"), QStringLiteral("ftp://127.0.0.1/"), CHttpClient::kRequestFlags));
+    }
+    QVERIFY(!CurlLibrary::IsLoaded());
+    m_server->Route("/first", Reply{200, "text/plain", {}, "ok"});
+    CHttpClient client(*m_http);
+    QVERIFY(client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")), CHttpClient::kRequestFlags));
+    QVERIFY(CurlLibrary::IsLoaded());
+    QVERIFY2(client.Send(), qPrintable(client.ErrorText()));
+    QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
+
+    // Held while a client is open; let go a while after the last one closed, and loaded again by the next.
+    QTest::qWait(CurlLibrary::kIdleReleaseMs + 200);
+    QVERIFY(CurlLibrary::IsLoaded());
+    client.Close();
+    QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(!CurlLibrary::IsLoaded(), CurlLibrary::kIdleReleaseMs + 2000);
+    CHttpClient next(*m_http);
+    QVERIFY(next.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")), CHttpClient::kRequestFlags));
+    QVERIFY2(next.Send(), qPrintable(next.ErrorText()));
+    QCOMPARE(next.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
 }
 
 void TestHttpClient::openRejectsWhatIsNotARequest_data()

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void rejectsWhatIsNotWellFormed_data();
     void rejectsWhatIsNotWellFormed();
     void doctypeAndEntitiesFetchNothing();
+    void loadHonoursDeclaredEncoding_data();
     void loadHonoursDeclaredEncoding();
 };
 
@@ -165,17 +166,38 @@ void TestMarkupStl::doctypeAndEntitiesFetchNothing()
     QCOMPARE(xml.GetChildData(), QStringLiteral("<&한"));
 }
 
+void TestMarkupStl::loadHonoursDeclaredEncoding_data()
+{
+    // The file's bytes before <r>; the element holds "한글" in EUC-KR, which reads as such only when the
+    // declaration's encoding is taken.
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<bool>("euckr");
+    QTest::newRow("double quotes") << QByteArray("<?xml version=\"1.0\" encoding=\"euc-kr\"?>") << true;
+    QTest::newRow("single quotes, blanks, lines")
+        << QByteArray("\r\n  <?xml version='1.0'\n encoding = 'EUC-KR' ?>") << true;
+    QTest::newRow("the last of two") << QByteArray("<?xml encoding=\"utf-8\" encoding=\"euc-kr\"?>") << true;
+    QTest::newRow("a bad second one leaves the first")
+        << QByteArray("<?xml encoding=\"euc-kr\" encoding=\"\"?>") << true;
+    QTest::newRow("none: UTF-8") << QByteArray("<?xml version=\"1.0\"?>") << false;
+    QTest::newRow("after the declaration's end") << QByteArray("<?xml version=\"1.0\"?><!-- encoding=\"euc-kr\" -->")
+                                                << false;
+    QTest::newRow("not at the start") << QByteArray("<!-- --><?xml encoding=\"euc-kr\"?>") << false;
+}
+
 void TestMarkupStl::loadHonoursDeclaredEncoding()
 {
+    QFETCH(QByteArray, declaration);
+    QFETCH(bool, euckr);
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("updater.xml")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" encoding=\"euc-kr\"?><r><v>\xC7\xD1\xB1\xDB</v></r>");
+    file.write(declaration + "<r><v>\xC7\xD1\xB1\xDB</v></r>");
     file.close();
     CMarkupSTL xml;
     QVERIFY(xml.Load(file.fileName()));
     QVERIFY(xml.FindChildElem(QStringLiteral("v")));
-    QCOMPARE(xml.GetChildData(), QStringLiteral("한글"));
+    const QString text = xml.GetChildData();
+    QCOMPARE(text == QStringLiteral("한글"), euckr);
     QVERIFY(!xml.Load(dir.filePath(QStringLiteral("missing.xml"))));
 }
 

@@ -129,7 +129,7 @@ QNetworkCookie PageChannel::CookieFromBytes(const QByteArray &bytes)
     qint32 sameSite = 0;
     in >> name >> value >> domain >> path >> expires >> secure >> httpOnly >> sameSite;
     if (in.status() != QDataStream::Ok)
-        return {};
+        return QNetworkCookie();
     QNetworkCookie cookie(name, value);
     cookie.setDomain(domain);
     cookie.setPath(path);

@@ -10,7 +10,8 @@
 # program's processes and the X server (bench/pss_among.cpp). Wakeups are the times every thread of every
 # process of a program was scheduled in (/proc/<pid>/task/<tid>/schedstat), over IDLE_SECONDS (default
 # 60). Prints the median and min-max of each measure and the ratios; exits with 2 when a target is missed:
-#   signed out: first window <= 1.5 x the bare window's in every round; PSS <= 32 MiB, RSS <= 38 MiB; no web
+#   signed out: first window <= 1.5 x the bare window's in every round, also with the update check's request
+#   before the window (BENCH_UPDATE_CHECK=1, as the program starts); PSS <= 32 MiB, RSS <= 38 MiB; no web
 #   engine process
 #   signed in, page shown: PSS of all processes <= 200 MiB
 #   hidden to the tray for HIDDEN_SECONDS (default 120): PSS of all processes <= 90 MiB
@@ -117,14 +118,15 @@ start_bare() { # first window of the bare window
     record bare.first "${ms:-99999}" # no window at all counts as a miss
     stop "$pid"
 }
-start_program() { # first window of the signed-out program
-    local out="$data/prog.out"
-    BENCH_T0=$(now_us) "$bin/app_window_bench" 2 >"$out" 2>/dev/null &
+start_program() { # first window of the signed-out program; with "upd": after the update check, as it starts
+    local out="$data/prog.out" key=prog.first check=0
+    [ "${1:-}" = upd ] && { key=prog.upd.first; check=1; }
+    BENCH_UPDATE_CHECK=$check BENCH_T0=$(now_us) "$bin/app_window_bench" 2 >"$out" 2>/dev/null &
     local pid=$!
     wait_line "$out" first-window 20 || true
     local ms
     ms=$(first_ms "$out")
-    record prog.first "${ms:-99999}"
+    record "$key" "${ms:-99999}"
     wait "$pid" 2>/dev/null || true
 }
 run_bare_window() {
@@ -184,12 +186,19 @@ run_program() {
 
 for round in $(seq "$runs"); do
     for _ in $(seq "$starts"); do
-        if [ $((round % 2)) -eq 1 ]; then start_bare; start_program; else start_program; start_bare; fi
+        if [ $((round % 2)) -eq 1 ]; then
+            start_bare; start_program; start_program upd
+        else
+            start_program upd; start_program; start_bare
+        fi
     done
-    # The round's ratio is that of its medians.
-    b=$(awk '$1 == "bare.first" {print $2}' "$results" | tail -n "$starts" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-    p=$(awk '$1 == "prog.first" {print $2}' "$results" | tail -n "$starts" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+    # The round's ratios are those of its medians.
+    round_median() { awk -v k="$1" '$1 == k {print $2}' "$results" | tail -n "$starts" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+    b=$(round_median bare.first)
+    p=$(round_median prog.first)
+    u=$(round_median prog.upd.first)
     record ratio.first "$(awk -v a="$p" -v b="$b" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 99)}')"
+    record ratio.upd "$(awk -v a="$u" -v b="$b" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 99)}')"
     if [ $((round % 2)) -eq 1 ]; then
         run_bare_window; run_program; run_bare_page
     else
@@ -212,6 +221,8 @@ echo "medians (min-max) of $runs rounds; MiB by PSS among each program's process
 printf '%-44s %-22s %-22s %-22s %s\n' measure "bare Qt window" "bare Qt + page" Orvoplan target
 printf '%-44s %-22s %-22s %-22s %s\n' "signed out: exec -> first window, ms" "$(show bare.first)" - "$(show prog.first)" \
     "ratio $(show ratio.first) <= 1.5 every round"
+printf '%-44s %-22s %-22s %-22s %s\n' "  the same after the update check's request" - - "$(show prog.upd.first)" \
+    "ratio $(show ratio.upd) <= 1.5 every round"
 printf '%-44s %-22s %-22s %-22s %s\n' "signed out: PSS / RSS, MiB" "$(med bare.pss 1024) / $(med bare.rss 1024)" - \
     "$(show prog.pss 1024) / $(med prog.rss 1024)" "<= 32 / 38"
 printf '%-44s %-22s %-22s %-22s %s\n' "signed out: web engine processes" - - "$(med prog.engines)" "0"
@@ -224,6 +235,7 @@ printf '%-44s %-22s %-22s %-22s %s\n' "idle signed in ${idle} s: wakeups/s" "$(s
 
 fail=0
 awk -v r="$(stat ratio.first | cut -d' ' -f3)" 'BEGIN {exit !(r <= 1.5)}' || { echo "missed: first window ratio"; fail=1; }
+awk -v r="$(stat ratio.upd | cut -d' ' -f3)" 'BEGIN {exit !(r <= 1.5)}' || { echo "missed: first window ratio after the update check"; fail=1; }
 awk -v p="$(med prog.pss 1024)" -v r="$(med prog.rss 1024)" 'BEGIN {exit !(p <= 32 && r <= 38)}' || { echo "missed: signed-out memory"; fail=1; }
 [ "$(stat prog.engines | cut -d' ' -f3)" = "0.0" ] || { echo "missed: web engine process while signed out"; fail=1; }
 awk -v p="$(med prog.shown 1024)" 'BEGIN {exit !(p <= 200)}' || { echo "missed: signed-in memory"; fail=1; }

@@ -62,6 +62,9 @@ int main(int argc, char *argv[])
 {
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 3;
     PrepareWebEngineProcess();
+    // BENCH_UPDATE_CHECK=1: the start-up as the program makes it, with the update check's request before the
+    // window (answered by this run's service).
+    const bool updateCheck = qEnvironmentVariableIntValue("BENCH_UPDATE_CHECK") == 1;
     QApplication app(argc, argv);
     FirstExpose watcher;
     app.installEventFilter(&watcher);
@@ -74,7 +77,7 @@ int main(int argc, char *argv[])
     options.instanceName = QStringLiteral("bench");
     options.instanceDir = dir.filePath(QStringLiteral("run"));
     options.connectionAttempts = 0;
-    options.updateCheck = false;
+    options.updateCheck = updateCheck;
     // The program folder with an updater.xml that names this run's service.
     options.programDir = qEnvironmentVariable("BENCH_PROGRAM_DIR");
     COrvoSyncApp orvoSync(options);

@@ -43,6 +43,9 @@ public:
         Key,              // event type, key, modifiers, text, auto-repeat: a key the page left
     };
 
+    // The environment variable that hands the page process the token of its first message.
+    static constexpr char kTokenVariable[] = "ORVO_PAGEHOST_TOKEN";
+
     // Frames larger than this end the channel.
     static constexpr qint32 kMaxFrame = 16 * 1024 * 1024;
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-const char kTokenVariable[] = "ORVO_PAGEHOST_TOKEN";
 constexpr int kConnectMs = 5000;
 // Far off every screen until the program has it inside its own window.
 const QPoint kOffScreen(-20000, -20000);
@@ -274,8 +273,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QByteArray token = qgetenv(kTokenVariable);
-    qunsetenv(kTokenVariable); // not for the engine's own processes
+    const QByteArray token = qgetenv(PageChannel::kTokenVariable);
+    qunsetenv(PageChannel::kTokenVariable); // not for the engine's own processes
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype at = arguments.indexOf(QStringLiteral("--channel"));
     if (token.isEmpty() || at < 0 || at + 1 >= arguments.size()) {

@@ -25,8 +25,6 @@ constexpr int kConnectMs = 20000;
 constexpr int kQuitGraceMs = 1500;
 constexpr int kKillWaitMs = 1000;
 
-const char kTokenVariable[] = "ORVO_PAGEHOST_TOKEN";
-
 // Holds a window of the page process, embedded. The window is taken out again (unmapped and handed back
 // to the root window) before this widget, or the window it sits in, is destroyed: destroying the native
 // window that holds it would destroy the page process's window under it.
@@ -179,7 +177,7 @@ bool RemotePageEngine::StartProcess()
     m_process->setProgram(m_program);
     m_process->setArguments({QStringLiteral("--channel"), m_server->fullServerName()});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kTokenVariable), QString::fromLatin1(m_token));
+    environment.insert(QString::fromLatin1(PageChannel::kTokenVariable), QString::fromLatin1(m_token));
     m_process->setProcessEnvironment(environment);
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -333,13 +331,8 @@ void RemotePageEngine::OnProcessGone()
     else
         qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_process->errorString()));
     m_gone = true;
-    m_hasDocument = false;
     m_waiting.clear();
-    if (m_channel) {
-        m_channel->disconnect(this);
-        m_channel->deleteLater();
-        m_channel = nullptr;
-    }
+    DropChannel();
     // Its windows went with it.
     if (m_view)
         Holder(m_view)->Detach(false);
@@ -351,9 +344,19 @@ void RemotePageEngine::OnProcessGone()
     m_process->disconnect(this);
     m_process->deleteLater();
     m_process = nullptr;
+}
+
+void RemotePageEngine::DropChannel()
+{
+    if (m_channel) {
+        m_channel->disconnect(this);
+        m_channel->deleteLater();
+        m_channel = nullptr;
+    }
     delete m_server;
     m_server = nullptr;
     m_socketDir.reset();
+    m_hasDocument = false;
 }
 
 void RemotePageEngine::EndProcess()
@@ -374,15 +377,7 @@ void RemotePageEngine::EndProcess()
         m_process->deleteLater();
         m_process = nullptr;
     }
-    if (m_channel) {
-        m_channel->disconnect(this);
-        m_channel->deleteLater();
-        m_channel = nullptr;
-    }
-    delete m_server;
-    m_server = nullptr;
-    m_socketDir.reset();
-    m_hasDocument = false;
+    DropChannel();
 }
 
 bool RemotePageEngine::eventFilter(QObject *watched, QEvent *event)

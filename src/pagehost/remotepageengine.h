@@ -52,6 +52,8 @@ private:
     void OnConnection();
     void OnReceived(PageChannel::Message type, const QVariantList &arguments);
     void OnProcessGone();
+    // The channel, its server and folder go; the page has no document any more.
+    void DropChannel();
     void Embed(int viewId, quintptr window);
     void Send(PageChannel::Message type, const QVariantList &arguments = {});
 

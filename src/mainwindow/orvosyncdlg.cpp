@@ -334,7 +334,15 @@ QMenu *COrvoSyncDlg::PopupMenu()
 
 QAction *COrvoSyncDlg::MenuAction(int id)
 {
-    for (QAction *action : PopupMenu()->actions())
+    PopupMenu();
+    return BuiltMenuAction(id);
+}
+
+QAction *COrvoSyncDlg::BuiltMenuAction(int id) const
+{
+    if (!m_menu)
+        return nullptr;
+    for (QAction *action : m_menu->actions())
         if (action->data().toInt() == id && !action->isSeparator())
             return action;
     return nullptr;
@@ -570,12 +578,8 @@ void COrvoSyncDlg::BringForward()
 bool COrvoSyncDlg::IsHiddenRecord() const
 {
     // A menu not built yet still has its first text, "프로그램 숨기기".
-    if (!m_menu)
-        return false;
-    for (const QAction *action : m_menu->actions())
-        if (action->data().toInt() == ID_HIDESHOW && !action->isSeparator())
-            return action->text() == kShowText;
-    return false;
+    const QAction *action = BuiltMenuAction(ID_HIDESHOW);
+    return action && action->text() == kShowText;
 }
 
 void COrvoSyncDlg::RenameHideShow(bool hidden)

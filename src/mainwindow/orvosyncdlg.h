@@ -255,6 +255,8 @@ private:
     void InitDialog();
     void BuildControls();
     void BuildMenu();
+    // The menu's entry for command `id`; null while the menu has not been built.
+    QAction *BuiltMenuAction(int id) const;
     void BuildTray();
     void RestorePosition();
     void ApplyTaskBarPresence();

@@ -89,30 +89,27 @@ PageEngine *CExplorer::Engine()
 {
     if (m_engine)
         return m_engine.get();
-    const QString dir =
-        QDir(m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir).absolutePath();
     const bool ownProcess = PageInOwnProcess();
-    QString program;
-    if (ownProcess && !m_moduleTried) {
-        // Only the page process of the program folder is started, by its absolute path, never one found
-        // on the path.
-        m_moduleTried = true;
-        program = QDir(dir).filePath(PageHostProgramFileName());
-        if (QFileInfo(program).isExecutable())
-            m_program = program;
-        else
-            qWarning("The calendar page cannot be shown: %s is missing", qUtf8Printable(program));
-    }
     const QuietEngineSetUp quiet;
-    if (!ownProcess && !m_moduleTried) {
+    if (!m_moduleTried) {
         m_moduleTried = true;
-        // Only the module of the program folder is taken, by its absolute path, never one found on the
-        // library path.
-        m_module.setFileName(QDir(dir).filePath(PageHostModuleFileName()));
-        if (m_module.load())
-            m_create = reinterpret_cast<CreatePageEngineFn>(m_module.resolve(kCreatePageEngineSymbol));
-        if (!m_create)
-            qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_module.errorString()));
+        // Only the page process's program or the module of the program folder is taken, by its absolute
+        // path, never one found on the path or the library path.
+        const QDir dir(QDir(m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir)
+                           .absolutePath());
+        if (ownProcess) {
+            const QString program = dir.filePath(PageHostProgramFileName());
+            if (QFileInfo(program).isExecutable())
+                m_program = program;
+            else
+                qWarning("The calendar page cannot be shown: %s is missing", qUtf8Printable(program));
+        } else {
+            m_module.setFileName(dir.filePath(PageHostModuleFileName()));
+            if (m_module.load())
+                m_create = reinterpret_cast<CreatePageEngineFn>(m_module.resolve(kCreatePageEngineSymbol));
+            if (!m_create)
+                qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_module.errorString()));
+        }
     }
     if (ownProcess ? m_program.isEmpty() : !m_create)
         return nullptr;

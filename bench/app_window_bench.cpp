@@ -65,6 +65,9 @@ int main(int argc, char *argv[])
     // BENCH_UPDATE_CHECK=1: the start-up as the program makes it, with the update check's request before the
     // window (answered by this run's service).
     const bool updateCheck = qEnvironmentVariableIntValue("BENCH_UPDATE_CHECK") == 1;
+    COrvoSyncApp::Options options;
+    options.updateCheck = updateCheck;
+    COrvoSyncApp::PrepareStart(options);
     QApplication app(argc, argv);
     FirstExpose watcher;
     app.installEventFilter(&watcher);
@@ -72,12 +75,10 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     KoreanFonts::Install();
     QTemporaryDir dir;
-    COrvoSyncApp::Options options;
     options.settingsKey.iniFile = dir.filePath(QStringLiteral("settings.ini"));
     options.instanceName = QStringLiteral("bench");
     options.instanceDir = dir.filePath(QStringLiteral("run"));
     options.connectionAttempts = 0;
-    options.updateCheck = updateCheck;
     // The program folder with an updater.xml that names this run's service.
     options.programDir = qEnvironmentVariable("BENCH_PROGRAM_DIR");
     COrvoSyncApp orvoSync(options);

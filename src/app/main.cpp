@@ -13,6 +13,8 @@ int main(int argc, char *argv[])
     // plugin may open the session bus.
     PreventSessionBusAutolaunch();
     PrepareWebEngineProcess();
+    const COrvoSyncApp::Options options;
+    COrvoSyncApp::PrepareStart(options);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     KoreanFonts::Install();
@@ -22,7 +24,7 @@ int main(int argc, char *argv[])
     if (qtTranslator.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    COrvoSyncApp orvoSync(COrvoSyncApp::Options{});
+    COrvoSyncApp orvoSync(options);
     orvoSync.InitInstance();
     return orvoSync.ExitInstance();
 }

@@ -10,6 +10,7 @@
 #include "orvokit/keychainstore.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/platform/connectionstate.h"
+#include "orvokit/platform/curllibrary.h"
 #include "orvokit/platform/desktopnotification.h"
 #include "orvokit/platform/endrequest.h"
 #include "orvokit/platform/fullscreenwindow.h"
@@ -32,6 +33,12 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
+
+void COrvoSyncApp::PrepareStart(const Options &options)
+{
+    if (options.updateCheck)
+        CurlLibrary::LoadAhead();
+}
 
 COrvoSyncApp::COrvoSyncApp(Options options)
     : m_options(std::move(options))

@@ -24,6 +24,10 @@ public:
         bool updateCheck = true;
     };
 
+    // Before the application object: with the update check on, the HTTP library its request needs is loaded
+    // on a thread of its own while the application object and the platform are set up.
+    static void PrepareStart(const Options &options);
+
     explicit COrvoSyncApp(Options options);
     ~COrvoSyncApp();
 

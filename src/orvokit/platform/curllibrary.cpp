@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <future>
 #include <mutex>
 
 namespace {
@@ -36,6 +37,8 @@ struct Loaded
     CurlApi api;
     int users = 0;
     quint64 lastUse = 0; // counts acquisitions: a release timer armed before a later one does nothing
+    // The load started ahead of the first request; last, so that it is waited for before the rest goes.
+    std::future<void> ahead;
 };
 
 Loaded &State()
@@ -56,24 +59,46 @@ void ReleaseIfUnused(quint64 use)
     s.api = {};
 }
 
+// Loads and initialises the library unless it is; the state's mutex is held.
+bool LoadLocked(Loaded &s)
+{
+    if (s.library)
+        return true;
+    void *library = CurlLibraryPlatform::Open();
+    if (!library)
+        return false;
+    CurlApi api;
+    if (!ResolveAll(library, api) || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        CurlLibraryPlatform::Close(library);
+        return false;
+    }
+    s.library = library;
+    s.api = api;
+    return true;
+}
+
 } // namespace
+
+void CurlLibrary::LoadAhead()
+{
+    Loaded &s = State();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.library || (s.ahead.valid() && s.ahead.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+        return;
+    s.ahead = std::async(std::launch::async, [] {
+        Loaded &state = State();
+        const std::lock_guard<std::mutex> loading(state.mutex);
+        LoadLocked(state);
+    });
+}
 
 const CurlApi *CurlLibrary::Acquire()
 {
     Loaded &s = State();
+    // A load started ahead holds the mutex while it runs; taking it here waits for that load.
     const std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.library) {
-        void *library = CurlLibraryPlatform::Open();
-        if (!library)
-            return nullptr;
-        CurlApi api;
-        if (!ResolveAll(library, api) || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            CurlLibraryPlatform::Close(library);
-            return nullptr;
-        }
-        s.library = library;
-        s.api = api;
-    }
+    if (!LoadLocked(s))
+        return nullptr;
     ++s.users;
     ++s.lastUse;
     return &s.api;

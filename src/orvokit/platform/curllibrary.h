@@ -30,6 +30,10 @@ constexpr int kIdleReleaseMs = 2000;
 // The library, loaded and initialised when needed, for one user (any thread) until its Release. Null when
 // it cannot be loaded or lacks an entry point: the request then fails.
 const CurlApi *Acquire();
+// Starts loading and initialising the library on a thread of its own, for a request the caller makes after
+// other work; that request's Acquire then finds it loaded or waits for the load. Nothing is acquired: the
+// library goes after a later user's Release as it would have.
+void LoadAhead();
 void Release();
 // Whether the library is loaded in this process (by Acquire or by anything that links it).
 bool IsLoaded();

@@ -24,6 +24,7 @@ namespace {
 constexpr int kConnectMs = 20000;
 constexpr int kQuitGraceMs = 1500;
 constexpr int kKillWaitMs = 1000;
+constexpr qint64 kComeBackGapMs = 60 * 1000;
 
 // Holds a window of the page process, embedded. The window is taken out again (unmapped and handed back
 // to the root window) before this widget, or the window it sits in, is destroyed: destroying the native
@@ -331,6 +332,7 @@ void RemotePageEngine::OnProcessGone()
     else
         qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_process->errorString()));
     m_gone = true;
+    const bool worked = m_hasDocument;
     m_waiting.clear();
     DropChannel();
     // Its windows went with it.
@@ -344,6 +346,16 @@ void RemotePageEngine::OnProcessGone()
     m_process->disconnect(this);
     m_process->deleteLater();
     m_process = nullptr;
+
+    const bool onScreen = m_view && m_view->isVisible();
+    const bool cameBackLately = m_lastComeBack.isValid() && m_lastComeBack.elapsed() < kComeBackGapMs;
+    if (worked && onScreen && !cameBackLately && !m_address.isEmpty()) {
+        m_lastComeBack.start();
+        QTimer::singleShot(0, this, [this] {
+            if (m_gone && !m_process && !m_address.isEmpty())
+                Navigate(QString(m_address));
+        });
+    }
 }
 
 void RemotePageEngine::DropChannel()

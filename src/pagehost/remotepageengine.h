@@ -3,6 +3,7 @@
 #include "pagehost/pagechannel.h"
 #include "pagehost/pageengine.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -19,9 +20,11 @@ class QTemporaryDir;
 // process-wide part included, goes when the engine is deleted, so a page released while the window is
 // hidden returns all of its memory. The page process shows the page in a window of its own that is
 // embedded here as View(); everything of PageEngine and PageEngineHost goes over a private PageChannel.
-// The page process is started at the first Navigate; when it ends on its own (a crash, a kill) the page
-// goes empty, one line is logged, and the next Navigate, or the next show of the view, starts a new one on
-// the last address. No call here waits on the page process for longer than a short, fixed time.
+// The page process is started at the first Navigate; when it ends on its own (a crash, a kill) one line is
+// logged and a page on the screen comes back at once in a new one, on the last address (a navigation
+// sent in the instant before the end included). A hidden page, one whose process never completed a
+// document, or one back on its own less than a minute before, stays empty until the next Navigate or show
+// of the view: a page process that cannot run is not started over and over. No call here waits on the page process for longer than a short, fixed time.
 // Profile() and Page() are null: the engine's objects live in the other process.
 class RemotePageEngine final : public QObject, public PageEngine
 {
@@ -72,6 +75,7 @@ private:
     bool m_hasDocument = false;
     bool m_gone = false; // the page process ended on its own; the next Navigate or show makes a new one
     QString m_address;   // the page's address, loaded again in a new page process
+    QElapsedTimer m_lastComeBack; // since the page last came back on its own
     QHash<int, QPointer<QWidget>> m_secondary; // holders of the secondary views, by view id
     int m_nextViewId = 1;
 };

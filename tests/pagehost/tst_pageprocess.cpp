@@ -403,28 +403,42 @@ void TestPageProcess::releaseEndsTheProcess()
 void TestPageProcess::killedProcessComesBack()
 {
     QVERIFY(Show(QStringLiteral("/messenger/?todo_visible=1")));
-    const QList<qint64> before = PageProcesses();
-    QCOMPARE(before.size(), 1);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^The calendar page's process ended")));
-    ::kill(pid_t(before.constFirst()), SIGKILL);
-    QTRY_VERIFY(PageProcesses().isEmpty());
-    QTRY_VERIFY(!m_explorer->RunScript(QStringLiteral("void 0;")));
-    QVERIFY(!m_explorer->findChild<QWidget *>(QStringLiteral("pageWindow")));
+    const QList<qint64> first = PageProcesses();
+    QCOMPARE(first.size(), 1);
+    const auto killPageProcess = [] {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^The calendar page's process ended")));
+        const qint64 pid = PageProcesses().constFirst();
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY(!PageProcesses().contains(pid));
+    };
+    const auto staysEmpty = [this] {
+        if (!QTest::qWaitFor([this] { return !m_explorer->RunScript(QStringLiteral("void 0;")); }))
+            return false;
+        QTest::qWait(500);
+        return PageProcesses().isEmpty() && !m_explorer->findChild<QWidget *>(QStringLiteral("pageWindow"));
+    };
 
-    // Shown again: the last address comes back in a new process.
-    QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
+    // Hidden: it waits for the next show.
     m_explorer->hide();
+    killPageProcess();
+    QVERIFY(staysEmpty());
+    QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
     m_explorer->show();
     QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), 20000);
     QCOMPARE(PageProcesses().size(), 1);
-    QVERIFY(PageProcesses() != before);
+    QVERIFY(PageProcesses() != first);
 
-    // Killed again, then navigated: a new process too.
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^The calendar page's process ended")));
-    ::kill(pid_t(PageProcesses().constFirst()), SIGKILL);
-    QTRY_VERIFY(!m_explorer->RunScript(QStringLiteral("void 0;")));
+    // On the screen: it comes back by itself in a new process, at the same address.
+    complete.clear();
+    killPageProcess();
+    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), 20000);
+    QCOMPARE(PageProcesses().size(), 1);
+    QVERIFY(complete.constLast().value(0).toString().contains(QStringLiteral("todo_visible=1")));
+
+    // On the screen again, but back on its own less than a minute ago: it waits for a navigation.
+    killPageProcess();
+    QVERIFY(staysEmpty());
     QVERIFY(Show(QStringLiteral("/messenger/?size=small&todo_visible=1")));
     QCOMPARE(PageProcesses().size(), 1);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class HostRoles;
 class HttpContext;
@@ -21,6 +22,16 @@ class SoundPlayer;
 // tray animation) are filled in right after the main window is made; they are empty before.
 struct WindowContext
 {
+    WindowContext(ServiceSession &session, SettingsStore &settings, const HostRoles &hosts, HttpContext &http,
+                  QString programDir)
+        : session(session)
+        , settings(settings)
+        , hosts(hosts)
+        , http(http)
+        , programDir(std::move(programDir))
+    {
+    }
+
     ServiceSession &session;
     SettingsStore &settings;
     const HostRoles &hosts;

@@ -24,8 +24,9 @@ class QTemporaryDir;
 // logged and a page on the screen comes back at once in a new one, on the last address (a navigation
 // sent in the instant before the end included). A hidden page, one whose process never completed a
 // document, or one back on its own less than a minute before, stays empty until the next Navigate or show
-// of the view: a page process that cannot run is not started over and over. No call here waits on the page process for longer than a short, fixed time.
-// Profile() and Page() are null: the engine's objects live in the other process.
+// of the view: a page process that cannot run is not started over and over. No call here waits on the page
+// process for longer than a short, fixed time. Profile() and Page() are null: the engine's objects live in
+// the other process.
 class RemotePageEngine final : public QObject, public PageEngine
 {
     Q_OBJECT
@@ -75,7 +76,7 @@ private:
     bool m_hasDocument = false;
     bool m_gone = false; // the page process ended on its own; the next Navigate or show makes a new one
     QString m_address;   // the page's address, loaded again in a new page process
-    QElapsedTimer m_lastComeBack; // since the page last came back on its own
+    QElapsedTimer m_lastComeBack;              // since the page last came back on its own
     QHash<int, QPointer<QWidget>> m_secondary; // holders of the secondary views, by view id
     int m_nextViewId = 1;
 };

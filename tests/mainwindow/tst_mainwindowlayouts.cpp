@@ -107,9 +107,9 @@ struct Rig
 
     void Make()
     {
-        MainWindowDeps deps{settings, session,    http,       accounts,    timers,   netTimers, opener,
-                            usage,    connection, fullScreen, screenSaver, power,    {},        {},
-                            {},       {},         {},         {},          &screens, false,     {}};
+        MainWindowDeps deps{settings,   session,    http,        accounts, timers, netTimers, opener, usage,
+                            connection, fullScreen, screenSaver, power,    {},     {},        {},     {},
+                            {},         {},         &screens,    false,    {},     {}};
         deps.now = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 0)); };
         deps.sleep = [](int) {};
         deps.checkForUpdate = [] { return 1; };

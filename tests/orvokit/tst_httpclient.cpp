@@ -61,12 +61,14 @@ void TestHttpClient::libcurlIsLoadedWhileARequestNeedsIt()
     // Not linked: a client that is only made, or refuses its address, loads nothing.
     {
         CHttpClient refused(*m_http);
-        QVERIFY(!refused.Open(QStringLiteral("GET"), QStringLiteral("ftp://127.0.0.1/"), CHttpClient::kRequestFlags));
+        QVERIFY(!refused.Open(QStringLiteral("GET"), QStringLiteral("ftp://127.0.0.1/"),
+                              CHttpClient::kRequestFlags));
     }
     QVERIFY(!CurlLibrary::IsLoaded());
     m_server->Route("/first", Reply{200, "text/plain", {}, "ok"});
     CHttpClient client(*m_http);
-    QVERIFY(client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")), CHttpClient::kRequestFlags));
+    QVERIFY(client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")),
+                        CHttpClient::kRequestFlags));
     QVERIFY(CurlLibrary::IsLoaded());
     QVERIFY2(client.Send(), qPrintable(client.ErrorText()));
     QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
@@ -78,7 +80,8 @@ void TestHttpClient::libcurlIsLoadedWhileARequestNeedsIt()
     QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(!CurlLibrary::IsLoaded(), CurlLibrary::kIdleReleaseMs + 2000);
     CHttpClient next(*m_http);
-    QVERIFY(next.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")), CHttpClient::kRequestFlags));
+    QVERIFY(next.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")),
+                      CHttpClient::kRequestFlags));
     QVERIFY2(next.Send(), qPrintable(next.ErrorText()));
     QCOMPARE(next.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
     next.Close();
@@ -89,7 +92,8 @@ void TestHttpClient::libcurlIsLoadedWhileARequestNeedsIt()
     CurlLibrary::LoadAhead();
     QTRY_VERIFY(CurlLibrary::IsLoaded());
     CHttpClient ahead(*m_http);
-    QVERIFY(ahead.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")), CHttpClient::kRequestFlags));
+    QVERIFY(ahead.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")),
+                       CHttpClient::kRequestFlags));
     QVERIFY2(ahead.Send(), qPrintable(ahead.ErrorText()));
     QCOMPARE(ahead.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
     ahead.Close();

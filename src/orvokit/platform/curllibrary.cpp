@@ -83,7 +83,8 @@ void CurlLibrary::LoadAhead()
 {
     Loaded &s = State();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.library || (s.ahead.valid() && s.ahead.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+    if (s.library ||
+        (s.ahead.valid() && s.ahead.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
         return;
     s.ahead = std::async(std::launch::async, [] {
         Loaded &state = State();

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void secondCopyRaisesOnlyAPublishedWindow();
     void terminateRequestReachesTheRunningCopy();
     void claimIsFreedWhenTheFirstCopyEnds();
+    void claimOfAKilledCopyIsFreed();
     void unknownRequestIsIgnored();
     void foreignFolderIsRefused_data();
     void foreignFolderIsRefused();
@@ -73,6 +74,29 @@ void TestSingleInstance::claimIsFreedWhenTheFirstCopyEnds()
     QSignalSpy terminated(&next, &SingleInstance::terminateRequested);
     QVERIFY(SingleInstance(QStringLiteral("t"), dir.path()).Send(SingleInstance::kTerminateRequest));
     QVERIFY(terminated.wait(2000));
+}
+
+void TestSingleInstance::claimOfAKilledCopyIsFreed()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("needs python3");
+    QTemporaryDir dir;
+    // Another process holds the claim, then dies without letting go of it.
+    QProcess holder;
+    holder.start(python, {QStringLiteral("-c"),
+                          QStringLiteral("import fcntl,sys,time\nf=open(sys.argv[1],'a')\n"
+                                         "fcntl.flock(f,fcntl.LOCK_EX)\nprint('ready',flush=True)\n"
+                                         "time.sleep(30)\n"),
+                          QDir(dir.path()).filePath(QStringLiteral("t.lock"))});
+    QVERIFY(holder.waitForReadyRead(5000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY(!SingleInstance(QStringLiteral("t"), dir.path()).Claim());
+    holder.kill();
+    QVERIFY(holder.waitForFinished(5000));
+    SingleInstance next(QStringLiteral("t"), dir.path());
+    QVERIFY(next.Claim());
+    QVERIFY(next.IsFirst());
 }
 
 void TestSingleInstance::unknownRequestIsIgnored()

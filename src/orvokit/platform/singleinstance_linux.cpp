@@ -2,11 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,22 +19,34 @@ class LinuxInstance : public SingleInstance::Platform
 public:
     LinuxInstance(const QString &name, const QString &dir)
         : m_dir(dir)
-        , m_lock(QDir(dir).filePath(name + ".lock"))
+        , m_lockPath(QFile::encodeName(QDir(dir).filePath(name + ".lock")))
     {
-        // A copy that died leaves its lock behind; QLockFile recognises it by the dead process id.
-        m_lock.setStaleLockTime(0);
     }
 
+    ~LinuxInstance() override
+    {
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+
+    // The claim is a lock on the lock file's open file, held until this copy closes it or ends: the system
+    // lets go of the lock of a copy that crashed, so no lock is ever stale.
     bool Claim() override
     {
         m_usable = !m_dir.isEmpty() && MakePrivateDir(m_dir);
         if (!m_usable)
             return true; // nowhere safe to hold a claim: run as the first copy
-        if (m_lock.tryLock(0))
+        const int fd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return true; // an unwritable folder lets this copy run
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_lock = fd;
             return true;
-        // Only a lock held by a live process means another copy runs; anything else (unwritable folder)
-        // lets this copy run.
-        return m_lock.error() != QLockFile::LockFailedError;
+        }
+        const int error = errno;
+        ::close(fd);
+        // Only a lock another open holds means another copy runs.
+        return error != EWOULDBLOCK;
     }
 
     bool CanListen() const override { return m_usable; }
@@ -59,7 +72,8 @@ private:
     }
 
     QString m_dir;
-    QLockFile m_lock;
+    QByteArray m_lockPath;
+    int m_lock = -1;
     bool m_usable = false;
 };
 

@@ -1,6 +1,6 @@
 #include "account/passwordprotect.h"
 
-#include <openssl/evp.h>
+#include "orvokit/platform/cryptolibrary.h"
 
 #include <memory>
 
@@ -37,31 +37,30 @@ bool IsGuidForm(const QByteArray &text)
     return true;
 }
 
-struct CipherDeleter
-{
-    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
 // Two-key triple DES (encrypt with key 1, decrypt with key 2, encrypt with key 1) in CBC mode over whole
 // blocks; the caller pads. OpenSSL sets DES key schedules without parity or weak-key checks.
 QByteArray RunCipher(const QByteArray &input, const QByteArray &keyMaterial, const QByteArray &iv,
                      bool encrypt)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || keyMaterial.size() != 16 || iv.size() != kBlock || input.size() % kBlock != 0)
+    const CryptoApi *crypto = CryptoLibrary::Get();
+    if (!crypto || keyMaterial.size() != 16 || iv.size() != kBlock || input.size() % kBlock != 0)
         return QByteArray();
-    if (EVP_CipherInit_ex(ctx.get(), EVP_des_ede_cbc(), nullptr,
-                          reinterpret_cast<const unsigned char *>(keyMaterial.constData()),
-                          reinterpret_cast<const unsigned char *>(iv.constData()), encrypt ? 1 : 0) != 1)
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(crypto->cipher_ctx_free)> ctx(crypto->cipher_ctx_new(),
+                                                                           crypto->cipher_ctx_free);
+    if (!ctx ||
+        crypto->cipher_init_ex(ctx.get(), crypto->des_ede_cbc(), nullptr,
+                               reinterpret_cast<const unsigned char *>(keyMaterial.constData()),
+                               reinterpret_cast<const unsigned char *>(iv.constData()), encrypt ? 1 : 0) != 1)
         return QByteArray();
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    crypto->cipher_ctx_set_padding(ctx.get(), 0);
     QByteArray output(input.size() + kBlock, '\0');
     int written = 0;
     int tail = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char *>(output.data()), &written,
-                         reinterpret_cast<const unsigned char *>(input.constData()),
-                         int(input.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(output.data()) + written, &tail) != 1)
+    if (crypto->cipher_update(ctx.get(), reinterpret_cast<unsigned char *>(output.data()), &written,
+                              reinterpret_cast<const unsigned char *>(input.constData()),
+                              int(input.size())) != 1 ||
+        crypto->cipher_final_ex(ctx.get(), reinterpret_cast<unsigned char *>(output.data()) + written,
+                                &tail) != 1)
         return QByteArray();
     output.resize(written + tail);
     return output;
@@ -98,13 +97,16 @@ QByteArray KeyText(const QByteArray &userId, quint32 lastLogin, const Protection
 
 QByteArray KeyMaterial(const QByteArray &keyText, const ProtectionKeys &keys)
 {
+    const CryptoApi *crypto = CryptoLibrary::Get();
+    if (!crypto)
+        return QByteArray();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), keyText.constData(), std::size_t(keyText.size())) != 1 ||
-        EVP_DigestUpdate(ctx.get(), keys.constant.constData(), std::size_t(keys.constant.size())) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1 || length != 16)
+    std::unique_ptr<EVP_MD_CTX, decltype(crypto->md_ctx_free)> ctx(crypto->md_ctx_new(), crypto->md_ctx_free);
+    if (!ctx || crypto->digest_init_ex(ctx.get(), crypto->md5(), nullptr) != 1 ||
+        crypto->digest_update(ctx.get(), keyText.constData(), std::size_t(keyText.size())) != 1 ||
+        crypto->digest_update(ctx.get(), keys.constant.constData(), std::size_t(keys.constant.size())) != 1 ||
+        crypto->digest_final_ex(ctx.get(), digest, &length) != 1 || length != 16)
         return QByteArray();
     // The keys were always copied out of the digest as zero-terminated text: a zero byte ends both of
     // them, and stored passwords depend on that.

@@ -79,25 +79,23 @@ void TestHttpClient::libcurlIsLoadedWhileARequestNeedsIt()
     client.Close();
     QCOMPARE(client.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(!CurlLibrary::IsLoaded(), CurlLibrary::kIdleReleaseMs + 2000);
-    CHttpClient next(*m_http);
-    QVERIFY(next.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")),
-                      CHttpClient::kRequestFlags));
-    QVERIFY2(next.Send(), qPrintable(next.ErrorText()));
-    QCOMPARE(next.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
-    next.Close();
-    QTRY_VERIFY_WITH_TIMEOUT(!CurlLibrary::IsLoaded(), CurlLibrary::kIdleReleaseMs + 2000);
+    // A whole request, after which the library goes again.
+    const auto requestAndLetGo = [this] {
+        CHttpClient next(*m_http);
+        QVERIFY(next.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")),
+                          CHttpClient::kRequestFlags));
+        QVERIFY2(next.Send(), qPrintable(next.ErrorText()));
+        QCOMPARE(next.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
+        next.Close();
+        QTRY_VERIFY_WITH_TIMEOUT(!CurlLibrary::IsLoaded(), CurlLibrary::kIdleReleaseMs + 2000);
+    };
+    requestAndLetGo();
 
     // Loaded ahead of a request on a thread of its own: the request finds it, and it is let go after it all
     // the same.
     CurlLibrary::LoadAhead();
     QTRY_VERIFY(CurlLibrary::IsLoaded());
-    CHttpClient ahead(*m_http);
-    QVERIFY(ahead.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")),
-                       CHttpClient::kRequestFlags));
-    QVERIFY2(ahead.Send(), qPrintable(ahead.ErrorText()));
-    QCOMPARE(ahead.ReadAll(CHttpClient::kCodePageUtf8), QStringLiteral("ok"));
-    ahead.Close();
-    QTRY_VERIFY_WITH_TIMEOUT(!CurlLibrary::IsLoaded(), CurlLibrary::kIdleReleaseMs + 2000);
+    requestAndLetGo();
 }
 
 void TestHttpClient::openRejectsWhatIsNotARequest_data()

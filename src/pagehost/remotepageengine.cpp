@@ -325,14 +325,20 @@ void RemotePageEngine::OnProcessGone()
     if (!m_process)
         return;
     m_connectTimer.stop();
-    const bool started = m_process->error() != QProcess::FailedToStart;
-    if (started)
-        qWarning("The calendar page's process ended (exit code %d); the page comes back when it is shown",
+    m_gone = true;
+    // A page on the screen whose process had shown it comes back at once, but not over and over.
+    const bool onScreen = m_view && m_view->isVisible();
+    const bool cameBackLately = m_lastComeBack.isValid() && m_lastComeBack.elapsed() < kComeBackGapMs;
+    const bool comeBack = m_hasDocument && onScreen && !cameBackLately && !m_address.isEmpty();
+    if (m_process->error() == QProcess::FailedToStart)
+        qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_process->errorString()));
+    else if (comeBack)
+        qWarning("The calendar page's process ended (exit code %d); it is started again",
                  m_process->exitCode());
     else
-        qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_process->errorString()));
-    m_gone = true;
-    const bool worked = m_hasDocument;
+        qWarning("The calendar page's process ended (exit code %d); the page comes back at the next show or "
+                 "navigation",
+                 m_process->exitCode());
     m_waiting.clear();
     DropChannel();
     // Its windows went with it.
@@ -347,9 +353,7 @@ void RemotePageEngine::OnProcessGone()
     m_process->deleteLater();
     m_process = nullptr;
 
-    const bool onScreen = m_view && m_view->isVisible();
-    const bool cameBackLately = m_lastComeBack.isValid() && m_lastComeBack.elapsed() < kComeBackGapMs;
-    if (worked && onScreen && !cameBackLately && !m_address.isEmpty()) {
+    if (comeBack) {
         m_lastComeBack.start();
         QTimer::singleShot(0, this, [this] {
             if (m_gone && !m_process && !m_address.isEmpty())

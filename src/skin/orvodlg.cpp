@@ -76,7 +76,11 @@ int COrvoDlg::ReadTransSetting(const SettingsKey &key)
 void COrvoDlg::WriteTransSetting(const SettingsKey &key, int percent)
 {
     auto settings = key.Open();
-    settings->setValue(kTransKey, qBound(kTransMin, percent, kTransMax));
+    const int value = qBound(kTransMin, percent, kTransMax);
+    // The slider applies the stored value at every start: the same value is not written over again.
+    if (settings->value(kTransKey).toString() == QString::number(value))
+        return;
+    settings->setValue(kTransKey, value);
     settings->sync();
 }
 

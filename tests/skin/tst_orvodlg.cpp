@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A 1280 x 1024 monitor whose work area leaves 40 pixels left and right, 30 at the top and 40 at the bottom,
@@ -223,22 +225,32 @@ void TestOrvoDlg::transSettingOutOfRangeIsClamped_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("expected");
-    QTest::newRow("missing") << QString() << 100;
-    QTest::newRow("in range") << QStringLiteral("70") << 70;
-    QTest::newRow("below 40") << QStringLiteral("12") << 40;
-    QTest::newRow("above 100") << QStringLiteral("255") << 100;
-    QTest::newRow("not a number") << QStringLiteral("abc") << 100;
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("missing") << QString() << 100 << true;
+    QTest::newRow("in range") << QStringLiteral("70") << 70 << false;
+    QTest::newRow("below 40") << QStringLiteral("12") << 40 << true;
+    QTest::newRow("above 100") << QStringLiteral("255") << 100 << true;
+    QTest::newRow("not a number") << QStringLiteral("abc") << 100 << true;
 }
 
 void TestOrvoDlg::transSettingOutOfRangeIsClamped()
 {
     QFETCH(QString, value);
     QFETCH(int, expected);
+    QFETCH(bool, rewritten);
     QTemporaryDir dir;
     SettingsKey key;
     key.iniFile = dir.filePath(QStringLiteral("settings.ini"));
+    // Another value beside it keeps the file there in every row.
+    key.Open()->setValue(QStringLiteral("Mode"), 1);
     if (!value.isNull())
         key.Open()->setValue(QStringLiteral("SetTrans"), value);
+    // A write replaces the file (a new one renamed over it): the old one's inode is gone.
+    const auto inode = [&key] {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(key.iniFile).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
 
     Frame dlg(2);
     dlg.SetSettingsKey(key);
@@ -246,6 +258,9 @@ void TestOrvoDlg::transSettingOutOfRangeIsClamped()
     QVERIFY(dlg.TransSlider());
     QCOMPARE(dlg.TransSlider()->value(), expected);
     QCOMPARE(dlg.Transparency(), expected);
+    // What is stored is the value in force; a value already in force is not written again.
+    QCOMPARE(key.Open()->value(QStringLiteral("SetTrans")).toString(), QString::number(expected));
+    QCOMPARE(inode() != before, rewritten);
 }
 
 void TestOrvoDlg::sliderDragWritesEveryStep()

@@ -3,10 +3,11 @@
 #include <openssl/evp.h>
 
 // OpenSSL's libcrypto entry points the saved password's protection uses, taken from the library the first
-// time a password is protected or read back rather than linked: its many relocations would otherwise be
-// bound before the program's first line runs, on every start, though most starts read no saved password.
-// The library keeps itself loaded once it is (as it does when the HTTP library brings it), so it is loaded
-// once and never let go.
+// time a password is protected or read back rather than linked. Linked, its four thousand relocations are
+// bound before the program's first line runs on every start, while a start reads a protected password only
+// when one is kept in the settings file (the desktop's secret store keeps it otherwise). The library keeps
+// itself loaded once it is (as it does when the HTTP library brings it), so it is loaded once and never
+// let go.
 struct CryptoApi
 {
     decltype(&EVP_CIPHER_CTX_new) cipher_ctx_new = nullptr;

@@ -176,6 +176,7 @@ bool COrvoSyncApp::InitInstance()
 
 int COrvoSyncApp::ExitInstance()
 {
+    CurlLibrary::FinishLoadAhead();
     m_instance.reset();
     return 1;
 }

@@ -93,6 +93,15 @@ void CurlLibrary::LoadAhead()
     });
 }
 
+void CurlLibrary::FinishLoadAhead()
+{
+    // Only this thread starts loads ahead and replaces the future, so it is read here without the mutex,
+    // which the load holds while it runs.
+    Loaded &s = State();
+    if (s.ahead.valid())
+        s.ahead.wait();
+}
+
 const CurlApi *CurlLibrary::Acquire()
 {
     Loaded &s = State();

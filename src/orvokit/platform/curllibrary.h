@@ -32,8 +32,12 @@ constexpr int kIdleReleaseMs = 2000;
 const CurlApi *Acquire();
 // Starts loading and initialising the library on a thread of its own, for a request the caller makes after
 // other work; that request's Acquire then finds it loaded or waits for the load. Nothing is acquired: the
-// library goes after a later user's Release as it would have.
+// library goes after a later user's Release as it would have. Called on the thread that ends the process,
+// as FinishLoadAhead is.
 void LoadAhead();
+// Waits until a load started ahead has ended. Called before the process ends (a second copy ends within
+// milliseconds): OpenSSL's exit handler must not run while the load is still setting it up.
+void FinishLoadAhead();
 void Release();
 // Whether the library is loaded in this process (by Acquire or by anything that links it).
 bool IsLoaded();

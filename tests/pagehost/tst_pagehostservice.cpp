@@ -1,9 +1,9 @@
+#include "calendarpage.h"
 #include "recordingbridgehost.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
 #include "support/pagescript.h"
 
-#include "service/settingsstore.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/autostart.h"
 #include "orvokit/webbrowser.h"
@@ -12,6 +12,7 @@
 #include "pagehost/webengineprocess.h"
 #include "service/hostroles.h"
 #include "service/servicesession.h"
+#include "service/settingsstore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,18 +79,8 @@ void TestPageHostService::cleanupTestCase()
 
 bool TestPageHostService::Show(const QString &path)
 {
-    QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
-    m_explorer->Navigate(m_hosts.Url(HostRole::CalendarHost, path));
-    if (!complete.wait(20000))
-        return false;
-    // The page renders from its data request; wait until the day list is filled in.
-    return QTest::qWaitFor(
-        [&] {
-            return Evaluate(m_explorer->Page(),
-                            QStringLiteral("document.querySelectorAll('#events li').length"))
-                       .toInt() > 0;
-        },
-        10000);
+    return ShowCalendarPage(*m_explorer, m_hosts.Url(HostRole::CalendarHost, path),
+                            [this] { return Evaluate(m_explorer->Page(), kListedEventsScript).toInt(); });
 }
 
 QString TestPageHostService::Attribute(const QString &selector, const QString &attribute)

@@ -1,3 +1,4 @@
+#include "calendarpage.h"
 #include "support/desktopstubs.h"
 #include "support/localserviceprocess.h"
 
@@ -165,17 +166,8 @@ void TestPageProcess::cleanupTestCase()
 
 bool TestPageProcess::Show(const QString &path)
 {
-    QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
-    m_explorer->Navigate(m_hosts.Url(HostRole::CalendarHost, path));
-    if (!complete.wait(20000))
-        return false;
-    // The page renders from its data request; wait until the day list is filled in.
-    for (int i = 0; i < 40; ++i) {
-        if (Probe(QStringLiteral("document.querySelectorAll('#events li').length")).toInt() > 0)
-            return true;
-        QTest::qWait(250);
-    }
-    return false;
+    return ShowCalendarPage(*m_explorer, m_hosts.Url(HostRole::CalendarHost, path),
+                            [this] { return Probe(kListedEventsScript).toInt(); });
 }
 
 QString TestPageProcess::Probe(const QString &expression)

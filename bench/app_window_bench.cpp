@@ -74,6 +74,7 @@ int main(int argc, char *argv[])
 
     QApplication::setQuitOnLastWindowClosed(false);
     KoreanFonts::Install();
+    KoreanFonts::UseFaceHinting();
     QTemporaryDir dir;
     options.settingsKey.iniFile = dir.filePath(QStringLiteral("settings.ini"));
     options.instanceName = QStringLiteral("bench");

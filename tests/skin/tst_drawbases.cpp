@@ -1,7 +1,9 @@
 #include "orvokit/widgets/drawhelper.h"
 #include "orvokit/widgets/graphicsext.h"
+#include "orvokit/widgets/koreanfonts.h"
 #include "skin/orvoskin.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QtTest>
 
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void artIsFoundByIdThroughProgramThenSkin();
     void nineGridKeepsCorners();
     void transRegionLeavesMagentaOut();
+    void fontsUseTheFacesOwnHinting_data();
+    void fontsUseTheFacesOwnHinting();
 };
 
 void TestDrawBases::missingArtReportedOnceAndDrawnPlain_data()
@@ -110,6 +114,25 @@ void TestDrawBases::transRegionLeavesMagentaOut()
     const QImage keyed = CGraphicsExt::KeyedImage(img);
     QCOMPARE(qAlpha(keyed.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(keyed.pixel(1, 0)), 255);
+}
+
+// Light hinting would run FreeType's auto-hinter over the Korean face, which maps megabytes of it; every
+// font the program draws with asks for the face's own hinting instead.
+void TestDrawBases::fontsUseTheFacesOwnHinting_data()
+{
+    QTest::addColumn<QFont>("font");
+    KoreanFonts::UseFaceHinting();
+    QTest::newRow("skin") << KoreanFonts::Make(KoreanFonts::Dotum(), 12);
+    QTest::newRow("skin, bold") << KoreanFonts::Make(KoreanFonts::Gulim(), 12, true);
+    QTest::newRow("calendar points") << KoreanFonts::MakePoints(KoreanFonts::Dotum(), 8);
+    QTest::newRow("calendar points, bold") << KoreanFonts::MakePoints(KoreanFonts::Dotum(), 8, true);
+    QTest::newRow("a plain line edit") << QLineEdit().font();
+}
+
+void TestDrawBases::fontsUseTheFacesOwnHinting()
+{
+    QFETCH(QFont, font);
+    QCOMPARE(font.hintingPreference(), QFont::PreferFullHinting);
 }
 
 QTEST_MAIN(TestDrawBases)

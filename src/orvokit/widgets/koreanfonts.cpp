@@ -1,5 +1,7 @@
 #include "orvokit/widgets/koreanfonts.h"
 
+#include <QGuiApplication>
+
 QString KoreanFonts::Dotum()
 {
     return QStringLiteral("돋움");
@@ -27,6 +29,18 @@ void KoreanFonts::Install()
         QFont::insertSubstitution(face, Target());
 }
 
+void KoreanFonts::UseFaceHinting()
+{
+    // The desktop's usual light hinting runs FreeType's auto-hinter, which reads glyphs from all over a
+    // face the first time it draws with it: for NanumGothic that maps 3 MiB of the file. The faces carry
+    // hinting of their own, which the skins' fonts use already.
+    QFont font = QGuiApplication::font();
+    if (font.hintingPreference() == QFont::PreferFullHinting)
+        return;
+    font.setHintingPreference(QFont::PreferFullHinting);
+    QGuiApplication::setFont(font);
+}
+
 QFont KoreanFonts::Make(const QString &face, int pixelHeight, bool bold, bool underline)
 {
     Install();
@@ -44,5 +58,6 @@ QFont KoreanFonts::MakePoints(const QString &face, int points, bool bold)
     QFont f(face);
     f.setPointSize(points > 0 ? points : 8);
     f.setBold(bold);
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }

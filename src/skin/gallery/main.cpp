@@ -9,6 +9,7 @@
 #include "calendar/monthowner.h"
 #include "editors/bitmapslider.h"
 #include "orvokit/widgets/drawhelper.h"
+#include "orvokit/widgets/koreanfonts.h"
 #include "orvokit/widgets/palette.h"
 #include "orvolink/helpdlg.h"
 #include "skin/lumslider.h"
@@ -320,6 +321,7 @@ int main(int argc, char **argv)
         qputenv("LC_ALL", "ko_KR.UTF-8");
     QApplication app(argc, argv);
     InitOrvoskin();
+    KoreanFonts::UseFaceHinting();
     const auto shots = Shots();
     if (argc > 1) {
         QDir out(QString::fromLocal8Bit(argv[1]));

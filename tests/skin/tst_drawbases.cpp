@@ -29,8 +29,8 @@ private Q_SLOTS:
     void artIsFoundByIdThroughProgramThenSkin();
     void nineGridKeepsCorners();
     void transRegionLeavesMagentaOut();
-    void fontsUseTheFacesOwnHinting_data();
-    void fontsUseTheFacesOwnHinting();
+    void fontsAvoidTheAutoHinter_data();
+    void fontsAvoidTheAutoHinter();
 };
 
 void TestDrawBases::missingArtReportedOnceAndDrawnPlain_data()
@@ -116,23 +116,28 @@ void TestDrawBases::transRegionLeavesMagentaOut()
     QCOMPARE(qAlpha(keyed.pixel(1, 0)), 255);
 }
 
-// Light hinting would run FreeType's auto-hinter over the Korean face, which maps megabytes of it; every
-// font the program draws with asks for the face's own hinting instead.
-void TestDrawBases::fontsUseTheFacesOwnHinting_data()
+// Light hinting would run FreeType's auto-hinter over the Korean face, which maps megabytes of it: every
+// font the program draws with uses the face's own hinting, or none where that would change the layout.
+void TestDrawBases::fontsAvoidTheAutoHinter_data()
 {
     QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("hinting");
     KoreanFonts::UseFaceHinting();
-    QTest::newRow("skin") << KoreanFonts::Make(KoreanFonts::Dotum(), 12);
-    QTest::newRow("skin, bold") << KoreanFonts::Make(KoreanFonts::Gulim(), 12, true);
-    QTest::newRow("calendar points") << KoreanFonts::MakePoints(KoreanFonts::Dotum(), 8);
-    QTest::newRow("calendar points, bold") << KoreanFonts::MakePoints(KoreanFonts::Dotum(), 8, true);
-    QTest::newRow("a plain line edit") << QLineEdit().font();
+    const int own = QFont::PreferFullHinting;
+    QTest::newRow("skin") << KoreanFonts::Make(KoreanFonts::Dotum(), 12) << own;
+    QTest::newRow("skin, bold") << KoreanFonts::Make(KoreanFonts::Gulim(), 12, true) << own;
+    QTest::newRow("a plain line edit") << QLineEdit().font() << own;
+    // The month calendar's cells are measured from its digits; hinted, they would outgrow the popup.
+    const int none = QFont::PreferNoHinting;
+    QTest::newRow("calendar points") << KoreanFonts::MakePoints(KoreanFonts::Dotum(), 8) << none;
+    QTest::newRow("calendar points, bold") << KoreanFonts::MakePoints(KoreanFonts::Dotum(), 8, true) << none;
 }
 
-void TestDrawBases::fontsUseTheFacesOwnHinting()
+void TestDrawBases::fontsAvoidTheAutoHinter()
 {
     QFETCH(QFont, font);
-    QCOMPARE(font.hintingPreference(), QFont::PreferFullHinting);
+    QFETCH(int, hinting);
+    QCOMPARE(int(font.hintingPreference()), hinting);
 }
 
 QTEST_MAIN(TestDrawBases)

@@ -58,6 +58,9 @@ QFont KoreanFonts::MakePoints(const QString &face, int points, bool bold)
     QFont f(face);
     f.setPointSize(points > 0 ? points : 8);
     f.setBold(bold);
-    f.setHintingPreference(QFont::PreferFullHinting);
+    // Not hinted: the face's own hinting widens its digits by a pixel at this size, and the month
+    // calendar's cells are measured from them to fit a fixed popup. Light hinting would run the
+    // auto-hinter (see UseFaceHinting).
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }

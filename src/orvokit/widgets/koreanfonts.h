@@ -15,7 +15,7 @@ public:
     // Registers the substitutions once per process; safe to call again.
     static void Install();
     // Makes the application's default font (line edits, lists, Qt's own dialogs) draw with each face's
-    // own hinting, as every font below does. Call after the application object is made.
+    // own hinting, as the skins' fonts do. Call after the application object is made.
     static void UseFaceHinting();
 
     // A font given the way the skins give it: face, height in pixels, bold, underline.

@@ -36,7 +36,7 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_BUILD_BENCH=ON -DORVO_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target app_window_bench bare_window bare_page pss_among orvoservice Orvowatch \
-    OrvoPageHost orvopagehost -j "$(nproc)" >/dev/null
+    OrvoPageHost orvopagehost orvorequest -j "$(nproc)" >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=xcb
 
@@ -98,7 +98,7 @@ calendar=$(sed -n 's/^CalendarHost = //p' "$hosts_file")
 # A program folder whose updater.xml names this run's service, so the version check has its answer.
 export BENCH_PROGRAM_DIR="$data/program"
 mkdir -p "$BENCH_PROGRAM_DIR"
-cp "$bin"/Orvowatch* "$bin"/OrvoPageHost* "$bin"/orvopagehost* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
+cp "$bin"/Orvowatch* "$bin"/OrvoPageHost* "$bin"/orvopagehost* "$bin"/orvorequest* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
 sed "s|<versionurl>/|<versionurl>http://127.0.0.1:$http_port/|" src/update/updater.xml >"$BENCH_PROGRAM_DIR/updater.xml"
 # The bare page is signed in with the cookies of a login POST, as the program's page is.
 cookies=$(curl -s -D - -o /dev/null -d 'id=demo&pw=orvo1234&url=' "$calendar/Mail-bin/login.cgi" |

@@ -11,6 +11,7 @@
 #include "firstexpose.h"
 #include "mainwindow/orvosyncdlg.h"
 #include "orvokit/platform/singleinstance.h"
+#include "orvokit/requestprocess.h"
 #include "orvokit/widgets/koreanfonts.h"
 #include "pagehost/explorer.h"
 #include "pagehost/webengineprocess.h"
@@ -67,7 +68,9 @@ int main(int argc, char *argv[])
     const bool updateCheck = qEnvironmentVariableIntValue("BENCH_UPDATE_CHECK") == 1;
     COrvoSyncApp::Options options;
     options.updateCheck = updateCheck;
-    COrvoSyncApp::PrepareStart(options);
+    // The program folder with an updater.xml that names this run's service, and the request program.
+    options.programDir = qEnvironmentVariable("BENCH_PROGRAM_DIR");
+    std::shared_ptr<RequestProcess> requests = COrvoSyncApp::PrepareStart(options);
     QApplication app(argc, argv);
     FirstExpose watcher;
     app.installEventFilter(&watcher);
@@ -80,9 +83,7 @@ int main(int argc, char *argv[])
     options.instanceName = QStringLiteral("bench");
     options.instanceDir = dir.filePath(QStringLiteral("run"));
     options.connectionAttempts = 0;
-    // The program folder with an updater.xml that names this run's service.
-    options.programDir = qEnvironmentVariable("BENCH_PROGRAM_DIR");
-    COrvoSyncApp orvoSync(options);
+    COrvoSyncApp orvoSync(options, std::move(requests));
 
     if (::pipe(g_signalPipe) != 0)
         return 1;

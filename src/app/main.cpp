@@ -1,5 +1,6 @@
 #include "app/orvosyncapp.h"
 #include "orvokit/platform/sessionbus.h"
+#include "orvokit/requestprocess.h"
 #include "orvokit/widgets/koreanfonts.h"
 #include "pagehost/webengineprocess.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char *argv[])
     PreventSessionBusAutolaunch();
     PrepareWebEngineProcess();
     const COrvoSyncApp::Options options;
-    COrvoSyncApp::PrepareStart(options);
+    std::shared_ptr<RequestProcess> requests = COrvoSyncApp::PrepareStart(options);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     KoreanFonts::Install();
@@ -25,7 +26,7 @@ int main(int argc, char *argv[])
     if (qtTranslator.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    COrvoSyncApp orvoSync(options);
+    COrvoSyncApp orvoSync(options, std::move(requests));
     orvoSync.InitInstance();
     return orvoSync.ExitInstance();
 }

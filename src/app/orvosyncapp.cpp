@@ -9,6 +9,7 @@
 #include "orvokit/httpcontext.h"
 #include "orvokit/keychainstore.h"
 #include "orvokit/platform/autostart.h"
+#include "orvokit/platform/childprocess.h"
 #include "orvokit/platform/connectionstate.h"
 #include "orvokit/platform/curllibrary.h"
 #include "orvokit/platform/desktopnotification.h"
@@ -19,6 +20,7 @@
 #include "orvokit/platform/screensaver.h"
 #include "orvokit/platform/singleinstance.h"
 #include "orvokit/qttimerdriver.h"
+#include "orvokit/requestprocess.h"
 #include "orvokit/soundplayer.h"
 #include "orvokit/webbrowser.h"
 #include "service/hostroles.h"
@@ -34,14 +36,22 @@
 #include <QStandardPaths>
 #include <QThread>
 
-void COrvoSyncApp::PrepareStart(const Options &options)
+std::shared_ptr<RequestProcess> COrvoSyncApp::PrepareStart(const Options &options)
 {
-    if (options.updateCheck)
-        CurlLibrary::LoadAhead();
+    std::shared_ptr<RequestProcess> requests =
+        RequestProcess::Find(options.programDir.isEmpty() ? RunningProgramFolder() : options.programDir);
+    if (options.updateCheck) {
+        if (requests)
+            requests->StartAhead();
+        else
+            CurlLibrary::LoadAhead();
+    }
+    return requests;
 }
 
-COrvoSyncApp::COrvoSyncApp(Options options)
+COrvoSyncApp::COrvoSyncApp(Options options, std::shared_ptr<RequestProcess> requests)
     : m_options(std::move(options))
+    , m_requests(std::move(requests))
 {
     if (m_options.programDir.isEmpty())
         m_options.programDir = DefaultProgramDir();
@@ -66,6 +76,7 @@ bool COrvoSyncApp::InitInstance()
     if (!hostsFile.isEmpty())
         hosts.Load(hostsFile);
     HttpContext http(hosts.Options());
+    http.SetRequests(m_requests);
 
     // No connection after the attempts: go on; the requests report their own failures.
     std::unique_ptr<ConnectionState> network = CreateConnectionState();
@@ -88,6 +99,9 @@ bool COrvoSyncApp::InitInstance()
             return false;
         }
     }
+    // A request process started for the check that made no request is not kept waiting.
+    if (m_requests)
+        m_requests->DropAhead();
 
     std::unique_ptr<AutoStartEntry> autoStart = CreateAutoStartEntry();
     SettingsStore settings(m_options.settingsKey, *autoStart);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class COrvoSyncDlg;
+class RequestProcess;
 class SingleInstance;
 
 // The life of the process: one copy per user, a short wait for a connection, the update check, then the
@@ -24,11 +25,13 @@ public:
         bool updateCheck = true;
     };
 
-    // Before the application object: with the update check on, the HTTP library its request needs is loaded
-    // on a thread of its own while the application object and the platform are set up.
-    static void PrepareStart(const Options &options);
+    // Before the application object. Finds the request program, in which the requests run until the first
+    // sign-in (null without one: they run in this process). With the update check on, its request's
+    // process is started, or without the program the HTTP library is loaded on a thread of its own, while
+    // the application object and the platform are set up.
+    static std::shared_ptr<RequestProcess> PrepareStart(const Options &options);
 
-    explicit COrvoSyncApp(Options options);
+    explicit COrvoSyncApp(Options options, std::shared_ptr<RequestProcess> requests = {});
     ~COrvoSyncApp();
 
     // The whole start-up and the main window's run; false in every path, as the program always ends after.
@@ -45,6 +48,7 @@ public:
 
 private:
     Options m_options;
+    std::shared_ptr<RequestProcess> m_requests;
     std::unique_ptr<SingleInstance> m_instance;
     QString m_updaterParameter;
     COrvoSyncDlg *m_mainWindow = nullptr;

@@ -1,49 +1,17 @@
 #include "orvokit/httpclient.h"
 
 #include "orvokit/codepage.h"
+#include "orvokit/curlexchange.h"
 #include "orvokit/httpcontext.h"
-#include "orvokit/platform/curllibrary.h"
+#include "orvokit/requestprocess.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kMaxRedirects = 10;
-
-// The system's CA bundle with the extra CA file appended: libcurl's CAINFO replaces the bundle, and the
-// hosts file's CA must be trusted in addition to the system's, not instead of it. Built again only when the
-// file changes (the local service makes a new CA when it starts on a fresh folder).
-const QByteArray &CombinedCaBundle(const CurlApi &api, CURL *curl, const QString &caFile)
-{
-    struct Cached
-    {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        QByteArray bundle;
-    };
-    static Cached cache;
-    const QFileInfo info(caFile);
-    if (cache.path == caFile && cache.modified == info.lastModified() && cache.size == info.size())
-        return cache.bundle;
-    QByteArray bundle;
-    char *systemBundle = nullptr;
-    if (api.easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle) {
-        QFile system(QString::fromLocal8Bit(systemBundle));
-        if (system.open(QIODevice::ReadOnly))
-            bundle = system.readAll() + '\n';
-    }
-    QFile extra(caFile);
-    if (extra.open(QIODevice::ReadOnly))
-        bundle += extra.readAll();
-    cache = Cached{caFile, info.lastModified(), info.size(), bundle};
-    return cache.bundle;
-}
 
 bool IsRedirect(long status)
 {
@@ -60,8 +28,7 @@ struct CHttpClient::Private
     }
 
     HttpContext &context;
-    const CurlApi *api = nullptr;
-    CURL *curl = nullptr;
+    CurlExchange curl; // exchanges made in this process
     QByteArray verb;
     QUrl url;
     quint32 flags = 0;
@@ -69,46 +36,14 @@ struct CHttpClient::Private
     int connectTimeoutMs = -1; // -1: the context's
     int totalTimeoutMs = -1;
 
-    long status = 0;
-    QList<QPair<QByteArray, QByteArray>> headers; // of the final reply
-    QByteArray body;
+    HttpReply reply; // of the final exchange
     QUrl effectiveUrl;
     QString error;
-
-    qint64 maxBodyBytes = -1; // of the exchange under way; -1 unbounded
-    bool bodyTooLong = false;
-
-    static size_t OnBody(char *data, size_t size, size_t count, void *self)
-    {
-        auto *d = static_cast<Private *>(self);
-        const size_t bytes = size * count;
-        // A chunked or lying reply is cut off here, as soon as it passes the bound; returning less than
-        // was handed over makes libcurl end the transfer with an error.
-        if (d->maxBodyBytes >= 0 && d->body.size() + qint64(bytes) > d->maxBodyBytes) {
-            d->bodyTooLong = true;
-            return 0;
-        }
-        d->body.append(data, qsizetype(bytes));
-        return bytes;
-    }
-
-    static size_t OnHeader(char *data, size_t size, size_t count, void *self)
-    {
-        auto *d = static_cast<Private *>(self);
-        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-        // A new status line (after "100 Continue" or the like) starts a new header block.
-        if (line.startsWith("HTTP/")) {
-            d->headers.clear();
-        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-            d->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-        }
-        return size * count;
-    }
 
     QList<QByteArray> HeaderValues(const QByteArray &name) const
     {
         QList<QByteArray> values;
-        for (const auto &h : headers) {
+        for (const auto &h : reply.headers) {
             if (h.first.compare(name, Qt::CaseInsensitive) == 0)
                 values.append(h.second);
         }
@@ -126,93 +61,42 @@ bool CHttpClient::Private::Perform(const QByteArray &method, const QUrl &target,
 {
     const HttpOptions &options = context.Options();
     const qint64 connectMs = connectTimeoutMs >= 0 ? connectTimeoutMs : options.connectTimeoutMs;
-    api->easy_reset(curl);
-    headers.clear();
-    body.clear();
-    status = 0;
-    maxBodyBytes = options.maxReplyBytes;
-    bodyTooLong = false;
+    HttpExchange exchange;
+    exchange.method = method;
+    exchange.url = target;
+    exchange.connectTimeoutMs = std::max<qint64>(1, std::min<qint64>(connectMs, remainingMs));
+    exchange.totalTimeoutMs = std::max<qint64>(1, remainingMs);
+    exchange.caFile = options.caFile;
+    exchange.userAgent = options.userAgent;
+    exchange.maxReplyBytes = options.maxReplyBytes;
+    exchange.withBody = requestBody != nullptr;
+    if (requestBody)
+        exchange.body = *requestBody;
 
-    const QByteArray urlBytes = target.toEncoded();
-    api->easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // Redirects are followed by Send, hop by hop, so each reply's cookies count for the next request.
-    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    // A proxy from the environment is used, but never for this machine itself.
-    api->easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     long(std::max<qint64>(1, std::min<qint64>(connectMs, remainingMs))));
-    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, remainingMs)));
-    api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.caFile.isEmpty()) {
-        const QByteArray &bundle = CombinedCaBundle(*api, curl, options.caFile);
-        curl_blob blob{const_cast<char *>(bundle.constData()), size_t(bundle.size()), CURL_BLOB_COPY};
-        api->easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
-    }
-    api->easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.constData());
-    // A declared length over the bound is refused before any of the body is read.
-    if (maxBodyBytes >= 0)
-        api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBodyBytes));
-    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Private::OnBody);
-    api->easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Private::OnHeader);
-    api->easy_setopt(curl, CURLOPT_HEADERDATA, this);
-
-    if (method == "GET") {
-        api->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    } else if (method == "HEAD") {
-        api->easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    } else {
-        if (method != "POST")
-            api->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
-        api->easy_setopt(curl, CURLOPT_POST, 1L);
-        static const char kEmpty[] = "";
-        api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                         curl_off_t(requestBody ? requestBody->size() : 0));
-        api->easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody ? requestBody->constData() : kEmpty);
-    }
-
-    curl_slist *list = nullptr;
-    for (const QByteArray &line : headerLines)
-        list = api->slist_append(list, line.constData());
+    exchange.headerLines = headerLines;
     // Reload means fresh from the origin server, also through a caching proxy.
     if ((flags & kFlagReload) &&
         !std::any_of(headerLines.begin(), headerLines.end(),
                      [](const QByteArray &l) { return l.toLower().startsWith("cache-control:"); }))
-        list = api->slist_append(list, "Cache-Control: no-cache");
+        exchange.headerLines.append("Cache-Control: no-cache");
     // The server answers at once; waiting for "100 Continue" only adds a second to every POST.
-    list = api->slist_append(list, "Expect:");
+    exchange.headerLines.append("Expect:");
     // libcurl would label every body as a form; only the caller's header says what it is.
     const bool typed = std::any_of(headerLines.begin(), headerLines.end(), [](const QByteArray &l) {
         return l.toLower().startsWith("content-type:");
     });
     if (!typed)
-        list = api->slist_append(list, "Content-Type:");
-    api->easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+        exchange.headerLines.append("Content-Type:");
+    exchange.cookies = context.Cookies().CookieHeaderFor(target);
 
-    const QByteArray cookies = context.Cookies().CookieHeaderFor(target);
-    if (!cookies.isEmpty())
-        api->easy_setopt(curl, CURLOPT_COOKIE, cookies.constData());
-
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    const CURLcode rc = api->easy_perform(curl);
-    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    api->slist_free_all(list);
-    api->easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-
-    if (rc != CURLE_OK) {
-        if (bodyTooLong || rc == CURLE_FILESIZE_EXCEEDED)
-            error = QStringLiteral("reply longer than %1 bytes").arg(maxBodyBytes);
-        else
-            error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : api->easy_strerror(rc));
-        headers.clear();
-        body.clear();
+    RequestProcess *outside = context.Requests();
+    if (!outside || curl.IsOpen() || !outside->Run(exchange, exchange.totalTimeoutMs, reply))
+        reply = curl.Perform(exchange);
+    if (!reply.ok) {
+        error = reply.error;
+        reply = {};
         return false;
     }
-    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     effectiveUrl = target;
     context.Cookies().SetCookiesFromReply(target, HeaderValues("Set-Cookie"));
     return true;
@@ -240,15 +124,10 @@ bool CHttpClient::Open(const QString &verb, const QString &url, quint32 flags)
     if (!target.isValid() || target.host().isEmpty() ||
         (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")))
         return false;
-    // The library is loaded by the request that needs it and held until Close.
-    d->api = CurlLibrary::Acquire();
-    if (!d->api) {
+    // The library is loaded by the request that needs it and held until Close; requests that run in a
+    // request process leave it alone.
+    if (!d->context.Requests() && !d->curl.Open()) {
         d->error = QStringLiteral("libcurl could not be loaded");
-        return false;
-    }
-    d->curl = d->api->easy_init();
-    if (!d->curl) {
-        Close();
         return false;
     }
     d->verb = method;
@@ -297,7 +176,7 @@ bool CHttpClient::Send(const QByteArray &headers, const QByteArray &body)
         }
         if (!d->Perform(method, target, headerLines, withBody ? &body : nullptr, remaining))
             return false;
-        if (!follow || !IsRedirect(d->status))
+        if (!follow || !IsRedirect(d->reply.status))
             return true;
         const QList<QByteArray> location = d->HeaderValues("Location");
         if (location.isEmpty())
@@ -311,7 +190,8 @@ bool CHttpClient::Send(const QByteArray &headers, const QByteArray &body)
             return false;
         }
         // 303, and 301/302 after a POST, continue as a GET without the body, as browsers do.
-        if (d->status == 303 || ((d->status == 301 || d->status == 302) && method == "POST")) {
+        const long status = d->reply.status;
+        if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
             if (method != "HEAD")
                 method = "GET";
             withBody = false;
@@ -328,7 +208,8 @@ bool CHttpClient::Send(const QByteArray &headers, const QByteArray &body)
 
 QString CHttpClient::ReadAll(int codePage, qint64 maximum) const
 {
-    const QByteArray bytes = maximum >= 0 ? d->body.left(maximum) : d->body;
+    const QByteArray &body = d->reply.body;
+    const QByteArray bytes = maximum >= 0 ? body.left(maximum) : body;
     QByteArray encoding;
     if (codePage == kCodePageUtf8)
         encoding = "UTF-8";
@@ -341,12 +222,12 @@ QString CHttpClient::ReadAll(int codePage, qint64 maximum) const
 
 QByteArray CHttpClient::ReadAllBytes() const
 {
-    return d->body;
+    return d->reply.body;
 }
 
 int CHttpClient::GetStatusCode() const
 {
-    return int(d->status);
+    return int(d->reply.status);
 }
 
 bool CHttpClient::QueryInfo(const QString &headerName, QString &value, int index) const
@@ -370,14 +251,7 @@ QString CHttpClient::ErrorText() const
 
 void CHttpClient::Close()
 {
-    if (d->curl) {
-        d->api->easy_cleanup(d->curl);
-        d->curl = nullptr;
-    }
-    if (d->api) {
-        CurlLibrary::Release();
-        d->api = nullptr;
-    }
+    d->curl.Close();
     d->opened = false;
 }
 

@@ -10,8 +10,10 @@
 
 class HttpContext;
 
-// One synchronous HTTP request on libcurl: Open, Send, then ReadAll / GetStatusCode / QueryInfo.
-// Cookies of the shared store are sent and the reply's Set-Cookie headers stored back into it.
+// One synchronous HTTP request: Open, Send, then ReadAll / GetStatusCode / QueryInfo. Its exchanges (one per
+// redirect hop) are made on libcurl in this process, or each in a request process while the context has one
+// (requestprocess.h). Cookies of the shared store are sent and the reply's Set-Cookie headers stored back
+// into it.
 // Time-outs and the trusted CA come from the context; certificates are always verified.
 class CHttpClient
 {

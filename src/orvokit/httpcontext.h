@@ -6,8 +6,13 @@
 #include <QDeadlineTimer>
 #include <QString>
 
-// What every request of the process shares: the cookie store and the network options (time-outs, the extra
-// CA file, the system code page). Owned by the application and passed to whoever makes requests.
+#include <memory>
+
+class RequestProcess;
+
+// What every request of the process shares: the cookie store, the network options (time-outs, the extra
+// CA file, the system code page) and where the exchanges run. Owned by the application and passed to
+// whoever makes requests.
 struct HttpOptions
 {
     int connectTimeoutMs = 10000;
@@ -33,6 +38,10 @@ public:
     const HttpOptions &Options() const { return m_options; }
     void SetOptions(const HttpOptions &options) { m_options = options; }
 
+    // Where the exchanges of requests run: each in a request process while one is set, here otherwise.
+    RequestProcess *Requests() const { return m_requests.get(); }
+    void SetRequests(std::shared_ptr<RequestProcess> requests) { m_requests = std::move(requests); }
+
     // The end of the request budget open now (HttpBudget); forever when none is.
     QDeadlineTimer Deadline() const { return m_deadline; }
     void SetDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
@@ -41,4 +50,5 @@ private:
     CookieStore m_cookies;
     HttpOptions m_options;
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    std::shared_ptr<RequestProcess> m_requests;
 };

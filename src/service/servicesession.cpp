@@ -45,6 +45,9 @@ bool ServiceSession::Login(const QByteArray &id, const QByteArray &password, boo
     const QString url = secure ? m_hosts.Url(HostRole::SecureLoginHost, kLoginPath, QStringLiteral("https"))
                                : m_hosts.Url(HostRole::LoginHost, kLoginPath);
     m_loginFailure = LoginFailure::Unreachable;
+    // From the first sign-in on, requests are made in this process: a signed-in program makes them every
+    // few seconds or minutes, more than is worth a process each.
+    m_http.SetRequests(nullptr);
     CHttpClient client(m_http);
     // The reply's redirect is not followed: its header and cookies are the answer.
     if (!client.Open(QStringLiteral("POST"), url, CHttpClient::kLoginFlags))

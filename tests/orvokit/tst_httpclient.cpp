@@ -2,6 +2,7 @@
 #include "orvokit/httpclient.h"
 #include "orvokit/httpcontext.h"
 #include "orvokit/platform/curllibrary.h"
+#include "orvokit/requestprocess.h"
 #include "support/testhttpserver.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void cleanup();
 
     void libcurlIsLoadedWhileARequestNeedsIt(); // first: no other case may have made a request yet
+    void requestProgramRunsTheExchanges();      // the same, for the run with the request program
     void openRejectsWhatIsNotARequest_data();
     void openRejectsWhatIsNotARequest();
     void postSendsHeadersAndBodyAsGiven();
@@ -43,11 +45,25 @@ private:
     std::unique_ptr<HttpContext> m_http;
 };
 
+namespace {
+// The suite runs twice: with its requests made in this process, and (ORVO_TEST_REQUEST_PROGRAM=1) with each
+// exchange made by the request program, which must answer alike in every case.
+bool ThroughRequestProgram()
+{
+    return qEnvironmentVariableIntValue("ORVO_TEST_REQUEST_PROGRAM") == 1;
+}
+} // namespace
+
 void TestHttpClient::init()
 {
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->Start());
     m_http = std::make_unique<HttpContext>();
+    if (ThroughRequestProgram()) {
+        std::shared_ptr<RequestProcess> requests = RequestProcess::Find(QStringLiteral(ORVO_PROGRAM_DIR));
+        QVERIFY2(requests, "no request program in " ORVO_PROGRAM_DIR);
+        m_http->SetRequests(requests);
+    }
 }
 
 void TestHttpClient::cleanup()
@@ -58,6 +74,8 @@ void TestHttpClient::cleanup()
 
 void TestHttpClient::libcurlIsLoadedWhileARequestNeedsIt()
 {
+    if (ThroughRequestProgram())
+        QSKIP("the request program's run loads libcurl only in its own processes");
     // Not linked: a client that is only made, or refuses its address, loads nothing.
     {
         CHttpClient refused(*m_http);
@@ -96,6 +114,52 @@ void TestHttpClient::libcurlIsLoadedWhileARequestNeedsIt()
     CurlLibrary::LoadAhead();
     QTRY_VERIFY(CurlLibrary::IsLoaded());
     requestAndLetGo();
+}
+
+void TestHttpClient::requestProgramRunsTheExchanges()
+{
+    if (!ThroughRequestProgram())
+        QSKIP("for the run with the request program");
+    m_server->Route("/first", Reply{200, "text/plain", {}, "ok"});
+    const auto get = [this] {
+        CHttpClient client(*m_http);
+        return client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")),
+                           CHttpClient::kRequestFlags) &&
+               client.Send() && client.ReadAll(CHttpClient::kCodePageUtf8) == QLatin1String("ok");
+    };
+    QVERIFY(get());
+    // A process started ahead takes the next exchange; one no exchange took is ended.
+    m_http->Requests()->StartAhead();
+    QVERIFY(get());
+    m_http->Requests()->StartAhead();
+    m_http->Requests()->DropAhead();
+    QVERIFY(get());
+    QVERIFY(!CurlLibrary::IsLoaded());
+
+    // A program that ends without answering fails the request; it is not made twice.
+    QTemporaryDir dir;
+    const QString mute = dir.filePath(QStringLiteral("mute"));
+    QFile script(mute);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    m_http->SetRequests(std::make_shared<RequestProcess>(mute));
+    m_server->ClearRequests();
+    {
+        CHttpClient client(*m_http);
+        QVERIFY(client.Open(QStringLiteral("GET"), m_server->Url(QStringLiteral("/first")),
+                            CHttpClient::kRequestFlags));
+        QVERIFY(!client.Send());
+        QVERIFY(!client.ErrorText().isEmpty());
+    }
+    QVERIFY(m_server->Requests().isEmpty());
+    QVERIFY(!CurlLibrary::IsLoaded());
+
+    // One that cannot be started leaves the request to this process (last: libcurl is loaded here then).
+    m_http->SetRequests(std::make_shared<RequestProcess>(dir.filePath(QStringLiteral("missing"))));
+    QVERIFY(get());
+    QVERIFY(CurlLibrary::IsLoaded());
 }
 
 void TestHttpClient::openRejectsWhatIsNotARequest_data()

@@ -1,5 +1,6 @@
 #include "orvokit/httpcontext.h"
 #include "orvokit/markupstl.h"
+#include "orvokit/requestprocess.h"
 #include "orvokit/webbrowser.h"
 #include "service/servicesession.h"
 #include "support/testhttpserver.h"
@@ -104,7 +105,10 @@ void TestServiceSession::loginResultHeader()
     if (!header.isEmpty())
         reply.headers.append({"X-OrvoLogin-Error", header});
     m_server->Route(kLoginPath, reply);
+    // Whatever its outcome, a sign-in makes its requests, and every later one, in this process.
+    m_http->SetRequests(std::make_shared<RequestProcess>(QStringLiteral("/nonexistent/orvorequest")));
     QCOMPARE(m_session->Login("user", "pw", false), signedIn);
+    QVERIFY(!m_http->Requests());
     QCOMPARE(m_server->Last().method, QByteArray("POST"));
     QCOMPARE(m_session->CookieString(), signedIn ? QStringLiteral("QL_CU=u1; TS=t1") : QString());
     QCOMPARE(m_session->LastLoginFailure(),

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main()
 {
@@ -24,10 +25,11 @@ int main()
     const QByteArray bytes = reply.Encode();
     const bool written = out.write(bytes) == bytes.size() && out.flush();
     // The caller reads until the output is closed (input and output are one connection): closed here, it
-    // need not wait for the end below.
+    // need not wait for the end. Nothing is left to do, so the end skips the libraries' clean-up (OpenSSL's
+    // among them), which would only compete with the caller for the processor.
     in.close();
     out.close();
     std::fclose(stdin);
     std::fclose(stdout);
-    return written ? 0 : 1;
+    std::_Exit(written ? 0 : 1);
 }

@@ -66,7 +66,7 @@ void TestOptionDlg::init()
 
 OptionPageDeps TestOptionDlg::Deps()
 {
-    OptionPageDeps deps{*m_settings};
+    OptionPageDeps deps{*m_settings, nullptr, {}, {}, {}, {}, {}};
     deps.mainWindow = m_main.get();
     deps.autoStartCommand = u"/opt/orvoplan/Orvoplan"_s;
     deps.postStatistics = [this](int notimode) { m_statistics << notimode; };
@@ -76,7 +76,9 @@ OptionPageDeps TestOptionDlg::Deps()
 int TestOptionDlg::Run(CAppEnvOptionDlg &dlg, const std::function<void()> &steps, const QString &grab)
 {
     QTimer::singleShot(0, &dlg, [&dlg, steps, grab] {
-        QTest::qWaitFor([&dlg] { return dlg.GeneralPage() != nullptr; }, 3000);
+        // The steps below fail on their own when the page never came.
+        [[maybe_unused]] const bool shown =
+            QTest::qWaitFor([&dlg] { return dlg.GeneralPage() != nullptr; }, 3000);
         QTest::qWait(2 * CAppEnvOptionDlg::kTimerMs + 50); // the synchronisation page's timer too
         if (!grab.isEmpty() && qEnvironmentVariableIsSet("ORVO_GRAB_DIR"))
             dlg.grab().save(qEnvironmentVariable("ORVO_GRAB_DIR") + u'/' + grab);

@@ -2,9 +2,12 @@
 
 #include "orvokit/platform/childprocess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -14,6 +17,8 @@ Q_LOGGING_CATEGORY(lcRequests, "orvoplan.requests")
 // Beyond the exchange's own time-out, for the process's start and end: the library's time-out then
 // arrives as the reply it makes.
 constexpr qint64 kProcessSlackMs = 1000;
+// How long after its answer a request process is looked for again; it ends within milliseconds.
+constexpr int kReapAfterMs = 500;
 } // namespace
 
 std::shared_ptr<RequestProcess> RequestProcess::Find(const QString &programDir)
@@ -31,7 +36,11 @@ RequestProcess::RequestProcess(QString program)
 {
 }
 
-RequestProcess::~RequestProcess() = default;
+RequestProcess::~RequestProcess()
+{
+    // Ends the timers before the processes they would look at.
+    m_reapTimers.reset();
+}
 
 void RequestProcess::StartAhead()
 {
@@ -52,6 +61,20 @@ void RequestProcess::ReapEnded()
                    m_ending.end());
 }
 
+void RequestProcess::ScheduleReap()
+{
+    if (m_reapScheduled || m_ending.empty() || !QCoreApplication::instance())
+        return;
+    if (!m_reapTimers)
+        m_reapTimers = std::make_unique<QObject>();
+    m_reapScheduled = true;
+    QTimer::singleShot(kReapAfterMs, m_reapTimers.get(), [this] {
+        m_reapScheduled = false;
+        ReapEnded();
+        ScheduleReap();
+    });
+}
+
 bool RequestProcess::Run(const HttpExchange &exchange, qint64 timeoutMs, HttpReply &reply)
 {
     ReapEnded();
@@ -68,5 +91,6 @@ bool RequestProcess::Run(const HttpExchange &exchange, qint64 timeoutMs, HttpRep
         reply = HttpReply::Failure(QStringLiteral("the request process gave no reply"));
     // The process closes its output before it ends; its end (libcurl and OpenSSL let go) is not waited for.
     m_ending.push_back(std::move(child));
+    ScheduleReap();
     return true;
 }

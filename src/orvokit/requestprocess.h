@@ -8,6 +8,7 @@
 #include <vector>
 
 class ChildProcess;
+class QObject;
 
 // Exchanges run each in a short-lived process of the request program (orvorequest, beside the
 // executable), which loads libcurl there instead of here. libcurl brings OpenSSL, which cannot be unloaded
@@ -39,8 +40,13 @@ public:
 
 private:
     void ReapEnded();
+    // With an event loop, the processes still ending are looked at again a little later, so none is left
+    // unreaped once requests are no longer made this way.
+    void ScheduleReap();
 
     QString m_program;
     std::unique_ptr<ChildProcess> m_next;
     std::vector<std::unique_ptr<ChildProcess>> m_ending; // answered, perhaps still ending
+    std::unique_ptr<QObject> m_reapTimers;               // their context: they go with this object
+    bool m_reapScheduled = false;
 };

@@ -5,7 +5,9 @@
 #include "orvokit/requestprocess.h"
 #include "support/testhttpserver.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -135,6 +137,18 @@ void TestHttpClient::requestProgramRunsTheExchanges()
     m_http->Requests()->DropAhead();
     QVERIFY(get());
     QVERIFY(!CurlLibrary::IsLoaded());
+    // Their ends are not waited for, but none is left behind unreaped.
+    const auto children = [] {
+        QByteArray all;
+        for (const QString &task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile list(QStringLiteral("/proc/self/task/%1/children").arg(task));
+            if (list.open(QIODevice::ReadOnly))
+                all += list.readAll().trimmed();
+        }
+        return all;
+    };
+    QTRY_COMPARE(children(), QByteArray());
 
     // A program that ends without answering fails the request; it is not made twice.
     QTemporaryDir dir;

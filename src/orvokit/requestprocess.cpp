@@ -89,7 +89,7 @@ bool RequestProcess::Run(const HttpExchange &exchange, qint64 timeoutMs, HttpRep
     if (!child->Exchange(exchange.Encode(), timeoutMs + kProcessSlackMs, output) ||
         !HttpReply::Decode(output, reply))
         reply = HttpReply::Failure(QStringLiteral("the request process gave no reply"));
-    // The process closes its output before it ends; its end (libcurl and OpenSSL let go) is not waited for.
+    // The process closes its output before it ends; its end is not waited for, but reaped later.
     m_ending.push_back(std::move(child));
     ScheduleReap();
     return true;

@@ -39,7 +39,7 @@
 std::shared_ptr<RequestProcess> COrvoSyncApp::PrepareStart(const Options &options)
 {
     std::shared_ptr<RequestProcess> requests =
-        RequestProcess::Find(options.programDir.isEmpty() ? RunningProgramFolder() : options.programDir);
+        RequestProcess::Find(options.programDir.isEmpty() ? DefaultProgramDir() : options.programDir);
     if (options.updateCheck) {
         if (requests)
             requests->StartAhead();
@@ -61,7 +61,8 @@ COrvoSyncApp::~COrvoSyncApp() = default;
 
 QString COrvoSyncApp::DefaultProgramDir()
 {
-    return QCoreApplication::applicationDirPath();
+    // Asked of the system, so it is known before the application object too.
+    return RunningProgramFolder();
 }
 
 bool COrvoSyncApp::InitInstance()

@@ -44,6 +44,7 @@ public:
     // The running main window, or null.
     COrvoSyncDlg *MainWindow() const { return m_mainWindow; }
 
+    // The executable's folder; also before the application object is made.
     static QString DefaultProgramDir();
 
 private:

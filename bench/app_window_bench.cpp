@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
 
     QApplication::setQuitOnLastWindowClosed(false);
     KoreanFonts::Install();
-    KoreanFonts::UseFaceHinting();
+    KoreanFonts::UseAsApplicationFont();
     QTemporaryDir dir;
     options.settingsKey.iniFile = dir.filePath(QStringLiteral("settings.ini"));
     options.instanceName = QStringLiteral("bench");

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     KoreanFonts::Install();
-    KoreanFonts::UseFaceHinting();
+    KoreanFonts::UseAsApplicationFont();
     // The program speaks Korean whatever the desktop's locale, so Qt's own dialogs (file picker,
     // colour picker, their buttons) must too. Without the catalogue they stay in English.
     QTranslator qtTranslator;

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void transRegionLeavesMagentaOut();
     void fontsAvoidTheAutoHinter_data();
     void fontsAvoidTheAutoHinter();
+    void plainWidgetsDrawWithTheKoreanFace();
 };
 
 void TestDrawBases::missingArtReportedOnceAndDrawnPlain_data()
@@ -122,7 +123,7 @@ void TestDrawBases::fontsAvoidTheAutoHinter_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<int>("hinting");
-    KoreanFonts::UseFaceHinting();
+    KoreanFonts::UseAsApplicationFont();
     const int own = QFont::PreferFullHinting;
     QTest::newRow("skin") << KoreanFonts::Make(KoreanFonts::Dotum(), 12) << own;
     QTest::newRow("skin, bold") << KoreanFonts::Make(KoreanFonts::Gulim(), 12, true) << own;
@@ -138,6 +139,13 @@ void TestDrawBases::fontsAvoidTheAutoHinter()
     QFETCH(QFont, font);
     QFETCH(int, hinting);
     QCOMPARE(int(font.hintingPreference()), hinting);
+}
+
+void TestDrawBases::plainWidgetsDrawWithTheKoreanFace()
+{
+    // Latin letters too: the desktop's default family would be a third face loaded for them.
+    KoreanFonts::UseAsApplicationFont();
+    QCOMPARE(QFontInfo(QLineEdit().font()).family(), KoreanFonts::Target());
 }
 
 QTEST_MAIN(TestDrawBases)

@@ -29,14 +29,18 @@ void KoreanFonts::Install()
         QFont::insertSubstitution(face, Target());
 }
 
-void KoreanFonts::UseFaceHinting()
+void KoreanFonts::UseAsApplicationFont()
 {
     // The desktop's usual light hinting runs FreeType's auto-hinter, which reads glyphs from all over a
     // face the first time it draws with it: for NanumGothic that maps 3 MiB of the file. The faces carry
-    // hinting of their own, which the skins' fonts use already.
+    // hinting of their own, which the skins' fonts use already. The desktop's default family would add a
+    // third face to every process for the Latin letters of a line edit, beside the Korean one its Hangul
+    // falls back to.
     QFont font = QGuiApplication::font();
-    if (font.hintingPreference() == QFont::PreferFullHinting)
+    if (font.hintingPreference() == QFont::PreferFullHinting && font.family() == Target())
         return;
+    Install();
+    font.setFamily(Target());
     font.setHintingPreference(QFont::PreferFullHinting);
     QGuiApplication::setFont(font);
 }
@@ -60,7 +64,7 @@ QFont KoreanFonts::MakePoints(const QString &face, int points, bool bold)
     f.setBold(bold);
     // Not hinted: the face's own hinting widens its digits by a pixel at this size, and the month
     // calendar's cells are measured from them to fit a fixed popup. Light hinting would run the
-    // auto-hinter (see UseFaceHinting).
+    // auto-hinter (see UseAsApplicationFont).
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }

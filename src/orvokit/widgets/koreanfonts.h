@@ -14,9 +14,9 @@ public:
 
     // Registers the substitutions once per process; safe to call again.
     static void Install();
-    // Makes the application's default font (line edits, lists, Qt's own dialogs) draw with each face's
-    // own hinting, as the skins' fonts do. Call after the application object is made.
-    static void UseFaceHinting();
+    // Makes the Korean face, with its own hinting as the skins' fonts have it, the application's default
+    // font (line edits, lists, Qt's own dialogs). Call after the application object is made.
+    static void UseAsApplicationFont();
 
     // A font given the way the skins give it: face, height in pixels, bold, underline.
     static QFont Make(const QString &face, int pixelHeight, bool bold = false, bool underline = false);

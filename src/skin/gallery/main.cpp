@@ -321,7 +321,7 @@ int main(int argc, char **argv)
         qputenv("LC_ALL", "ko_KR.UTF-8");
     QApplication app(argc, argv);
     InitOrvoskin();
-    KoreanFonts::UseFaceHinting();
+    KoreanFonts::UseAsApplicationFont();
     const auto shots = Shots();
     if (argc > 1) {
         QDir out(QString::fromLocal8Bit(argv[1]));

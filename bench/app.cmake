@@ -4,6 +4,7 @@ if(ORVO_BUILD_GUI)
     add_executable(app_window_bench ${CMAKE_CURRENT_LIST_DIR}/app_window_bench.cpp)
     target_include_directories(app_window_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(app_window_bench PRIVATE orvoplan_ui)
+    orvo_startup_order(app_window_bench)
     # The yardsticks link only what they need, so that their memory is a bare Qt program's.
     add_executable(bare_window ${CMAKE_CURRENT_LIST_DIR}/bare_window.cpp)
     target_include_directories(bare_window PRIVATE ${CMAKE_CURRENT_LIST_DIR})

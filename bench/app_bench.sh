@@ -234,8 +234,12 @@ printf '%-44s %-22s %-22s %-22s %s\n' "idle signed in ${idle} s: wakeups/s" "$(s
     "<= 0.5 + $allowance"
 
 fail=0
-awk -v r="$(stat ratio.first | cut -d' ' -f3)" 'BEGIN {exit !(r <= 1.5)}' || { echo "missed: first window ratio"; fail=1; }
-awk -v r="$(stat ratio.upd | cut -d' ' -f3)" 'BEGIN {exit !(r <= 1.5)}' || { echo "missed: first window ratio after the update check"; fail=1; }
+# The rounds' ratios as recorded (two decimals), not as printed above.
+rounds() { awk -v k="$1" '$1 == k {print $2}' "$results" | paste -sd ' '; }
+echo "first window ratio by round: $(rounds ratio.first); after the update check: $(rounds ratio.upd)"
+worst() { awk -v k="$1" '$1 == k {print $2}' "$results" | sort -g | tail -1; }
+awk -v r="$(worst ratio.first)" 'BEGIN {exit !(r <= 1.5)}' || { echo "missed: first window ratio"; fail=1; }
+awk -v r="$(worst ratio.upd)" 'BEGIN {exit !(r <= 1.5)}' || { echo "missed: first window ratio after the update check"; fail=1; }
 awk -v p="$(med prog.pss 1024)" -v r="$(med prog.rss 1024)" 'BEGIN {exit !(p <= 32 && r <= 38)}' || { echo "missed: signed-out memory"; fail=1; }
 [ "$(stat prog.engines | cut -d' ' -f3)" = "0.0" ] || { echo "missed: web engine process while signed out"; fail=1; }
 awk -v p="$(med prog.shown 1024)" 'BEGIN {exit !(p <= 200)}' || { echo "missed: signed-in memory"; fail=1; }

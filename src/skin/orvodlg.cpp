@@ -77,8 +77,10 @@ void COrvoDlg::WriteTransSetting(const SettingsKey &key, int percent)
 {
     auto settings = key.Open();
     const int value = qBound(kTransMin, percent, kTransMax);
-    // The slider applies the stored value at every start: the same value is not written over again.
-    if (settings->value(kTransKey).toString() == QString::number(value))
+    // The slider applies the stored value at every start: the same value is not written over again, nor
+    // the default where nothing is stored (a first start would otherwise write it before its window).
+    const QVariant stored = settings->value(kTransKey);
+    if (stored.isValid() ? stored.toString() == QString::number(value) : value == kTransMax)
         return;
     settings->setValue(kTransKey, value);
     settings->sync();

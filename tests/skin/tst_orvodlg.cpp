@@ -226,7 +226,7 @@ void TestOrvoDlg::transSettingOutOfRangeIsClamped_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("expected");
     QTest::addColumn<bool>("rewritten");
-    QTest::newRow("missing") << QString() << 100 << true;
+    QTest::newRow("missing") << QString() << 100 << false;
     QTest::newRow("in range") << QStringLiteral("70") << 70 << false;
     QTest::newRow("below 40") << QStringLiteral("12") << 40 << true;
     QTest::newRow("above 100") << QStringLiteral("255") << 100 << true;
@@ -258,8 +258,9 @@ void TestOrvoDlg::transSettingOutOfRangeIsClamped()
     QVERIFY(dlg.TransSlider());
     QCOMPARE(dlg.TransSlider()->value(), expected);
     QCOMPARE(dlg.Transparency(), expected);
-    // What is stored is the value in force; a value already in force is not written again.
-    QCOMPARE(key.Open()->value(QStringLiteral("SetTrans")).toString(), QString::number(expected));
+    // What is stored is the value in force; a value already in force is not written again, nor the
+    // default where nothing is stored.
+    QCOMPARE(key.Open()->value(QStringLiteral("SetTrans"), 100).toString(), QString::number(expected));
     QCOMPARE(inode() != before, rewritten);
 }
 

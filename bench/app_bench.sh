@@ -240,10 +240,12 @@ echo "first window ratio by round: $(rounds ratio.first); after the update check
 worst() { awk -v k="$1" '$1 == k {print $2}' "$results" | sort -g | tail -1; }
 awk -v r="$(worst ratio.first)" 'BEGIN {exit !(r <= 1.5)}' || { echo "missed: first window ratio"; fail=1; }
 awk -v r="$(worst ratio.upd)" 'BEGIN {exit !(r <= 1.5)}' || { echo "missed: first window ratio after the update check"; fail=1; }
-awk -v p="$(med prog.pss 1024)" -v r="$(med prog.rss 1024)" 'BEGIN {exit !(p <= 32 && r <= 38)}' || { echo "missed: signed-out memory"; fail=1; }
+# The medians as measured, not as printed above with one decimal.
+exact() { awk -v k="$1" -v d="${2:-1}" '$1 == k {print $2 / d}' "$results" | sort -g | awk '{a[NR]=$1} END {printf "%.6f\n", (NR ? a[int((NR+1)/2)] : 1e9)}'; }
+awk -v p="$(exact prog.pss 1024)" -v r="$(exact prog.rss 1024)" 'BEGIN {exit !(p <= 32 && r <= 38)}' || { echo "missed: signed-out memory"; fail=1; }
 [ "$(stat prog.engines | cut -d' ' -f3)" = "0.0" ] || { echo "missed: web engine process while signed out"; fail=1; }
-awk -v p="$(med prog.shown 1024)" 'BEGIN {exit !(p <= 200)}' || { echo "missed: signed-in memory"; fail=1; }
-awk -v p="$(med prog.hidden 1024)" 'BEGIN {exit !(p <= 90)}' || { echo "missed: memory while hidden"; fail=1; }
-awk -v b="$(med prog.back)" 'BEGIN {exit !(b <= 1000)}' || { echo "missed: page back after a show"; fail=1; }
-awk -v w="$(med prog.wake)" -v a="$allowance" 'BEGIN {exit !(w <= 0.5 + a)}' || { echo "missed: idle wakeups"; fail=1; }
+awk -v p="$(exact prog.shown 1024)" 'BEGIN {exit !(p <= 200)}' || { echo "missed: signed-in memory"; fail=1; }
+awk -v p="$(exact prog.hidden 1024)" 'BEGIN {exit !(p <= 90)}' || { echo "missed: memory while hidden"; fail=1; }
+awk -v b="$(exact prog.back)" 'BEGIN {exit !(b <= 1000)}' || { echo "missed: page back after a show"; fail=1; }
+awk -v w="$(exact prog.wake)" -v a="$allowance" 'BEGIN {exit !(w <= 0.5 + a)}' || { echo "missed: idle wakeups"; fail=1; }
 exit $((fail * 2))

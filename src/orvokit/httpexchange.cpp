@@ -11,6 +11,21 @@ constexpr quint32 kExchangeMagic = 0x4f525831; // "ORX1"
 constexpr quint32 kReplyMagic = 0x4f525231;    // "ORR1"
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
+void StartWriting(QDataStream &out, quint32 magic)
+{
+    out.setVersion(kStreamVersion);
+    out << magic;
+}
+
+// False when the bytes do not start with `magic`.
+bool StartReading(QDataStream &in, quint32 magic)
+{
+    in.setVersion(kStreamVersion);
+    quint32 found = 0;
+    in >> found;
+    return found == magic;
+}
+
 bool Finished(const QDataStream &in)
 {
     return in.status() == QDataStream::Ok && in.atEnd();
@@ -22,8 +37,8 @@ QByteArray HttpExchange::Encode() const
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(kStreamVersion);
-    out << kExchangeMagic << method << url.toEncoded() << headerLines << cookies << withBody << body
+    StartWriting(out, kExchangeMagic);
+    out << method << url.toEncoded() << headerLines << cookies << withBody << body
         << connectTimeoutMs << totalTimeoutMs << caFile << userAgent << maxReplyBytes;
     return bytes;
 }
@@ -31,10 +46,7 @@ QByteArray HttpExchange::Encode() const
 bool HttpExchange::Decode(const QByteArray &bytes, HttpExchange &exchange)
 {
     QDataStream in(bytes);
-    in.setVersion(kStreamVersion);
-    quint32 magic = 0;
-    in >> magic;
-    if (magic != kExchangeMagic)
+    if (!StartReading(in, kExchangeMagic))
         return false;
     QByteArray url;
     HttpExchange e;
@@ -53,18 +65,15 @@ QByteArray HttpReply::Encode() const
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(kStreamVersion);
-    out << kReplyMagic << ok << error << qint64(status) << headers << body;
+    StartWriting(out, kReplyMagic);
+    out << ok << error << qint64(status) << headers << body;
     return bytes;
 }
 
 bool HttpReply::Decode(const QByteArray &bytes, HttpReply &reply)
 {
     QDataStream in(bytes);
-    in.setVersion(kStreamVersion);
-    quint32 magic = 0;
-    in >> magic;
-    if (magic != kReplyMagic)
+    if (!StartReading(in, kReplyMagic))
         return false;
     HttpReply r;
     qint64 status = 0;

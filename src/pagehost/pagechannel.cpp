@@ -2,44 +2,72 @@
 
 #include <QDataStream>
 #include <QDateTime>
-#include <QLocalSocket>
+#include <QDeadlineTimer>
+#include <QIODevice>
 #include <QtEndian>
 
-PageChannel::PageChannel(QLocalSocket *socket, QObject *parent)
+namespace {
+constexpr qint64 kReadChunk = 64 * 1024;
+} // namespace
+
+PageChannel::PageChannel(StreamSocket *socket, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
 {
     m_socket->setParent(this);
-    connect(m_socket, &QLocalSocket::readyRead, this, &PageChannel::OnReadyRead);
-    connect(m_socket, &QLocalSocket::disconnected, this, [this] {
-        OnReadyRead(); // what arrived before the end is still delivered
-        if (!m_closed) {
-            m_closed = true;
-            // After what arrived before it.
-            QMetaObject::invokeMethod(this, &PageChannel::closed, Qt::QueuedConnection);
-        }
-    });
-    if (m_socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &PageChannel::OnReadyRead, Qt::QueuedConnection);
+    connect(m_socket, &StreamSocket::readable, this, &PageChannel::OnReadable);
+    connect(m_socket, &StreamSocket::writable, this, &PageChannel::Pump);
 }
 
 PageChannel::~PageChannel() = default;
 
 bool PageChannel::IsOpen() const
 {
-    return m_socket && !m_closed && m_socket->state() == QLocalSocket::ConnectedState;
+    return m_socket && !m_closed && m_socket->IsConnected();
 }
 
 void PageChannel::Send(Message type, const QVariantList &arguments)
 {
-    if (IsOpen())
-        m_socket->write(Frame(type, arguments));
+    if (!IsOpen())
+        return;
+    m_outgoing += Frame(type, arguments);
+    Pump();
+}
+
+void PageChannel::Pump()
+{
+    while (IsOpen() && !m_outgoing.isEmpty()) {
+        const qint64 written = m_socket->Write(m_outgoing.constData(), m_outgoing.size());
+        if (written < 0) {
+            End();
+            return;
+        }
+        if (written == 0)
+            return; // writable() brings the rest
+        m_outgoing.remove(0, written);
+    }
 }
 
 void PageChannel::Flush(int ms)
 {
-    if (IsOpen() && m_socket->bytesToWrite() > 0)
-        m_socket->waitForBytesWritten(ms);
+    const QDeadlineTimer deadline(ms);
+    while (IsOpen() && !m_outgoing.isEmpty()) {
+        if (!m_socket->WaitForWritable(int(deadline.remainingTime())))
+            return;
+        Pump();
+    }
+}
+
+void PageChannel::End()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_outgoing.clear();
+    if (m_socket)
+        m_socket->Close();
+    // After what arrived before it.
+    QMetaObject::invokeMethod(this, &PageChannel::closed, Qt::QueuedConnection);
 }
 
 QByteArray PageChannel::Frame(Message type, const QVariantList &arguments)
@@ -81,22 +109,32 @@ bool PageChannel::TakeFrames(QByteArray &buffer, QList<Received> *out)
     return ok;
 }
 
-void PageChannel::OnReadyRead()
+void PageChannel::OnReadable()
 {
     if (!m_socket || m_closed)
         return;
-    m_buffer += m_socket->readAll();
+    bool ended = false;
+    char chunk[kReadChunk];
+    for (;;) {
+        const qint64 count = m_socket->Read(chunk, kReadChunk);
+        if (count < 0) {
+            ended = true; // what arrived before the end is still delivered
+            break;
+        }
+        if (count == 0)
+            break;
+        m_buffer.append(chunk, count);
+        if (m_buffer.size() > kMaxFrame + 4)
+            break; // TakeFrames judges it
+    }
     QList<Received> frames;
     const bool ok = TakeFrames(m_buffer, &frames);
     for (const Received &frame : std::as_const(frames)) {
         m_inbox.append(frame);
         QMetaObject::invokeMethod(this, &PageChannel::Deliver, Qt::QueuedConnection);
     }
-    if (!ok) {
-        m_closed = true;
-        m_socket->abort();
-        QMetaObject::invokeMethod(this, &PageChannel::closed, Qt::QueuedConnection);
-    }
+    if (!ok || ended)
+        End();
 }
 
 void PageChannel::Deliver()

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QVariantList>
 
-#include <QLocalSocket>
+#include "orvokit/platform/streamsocket.h"
 
 // The private channel between the program and its page process (orvopagehost): framed messages over a
 // local socket. Messages are handed on one by one from the event loop, never from inside the socket's
@@ -49,14 +49,14 @@ public:
     // Frames larger than this end the channel.
     static constexpr qint32 kMaxFrame = 16 * 1024 * 1024;
 
-    explicit PageChannel(QLocalSocket *socket, QObject *parent = nullptr);
+    // Takes `socket` (connected) over.
+    explicit PageChannel(StreamSocket *socket, QObject *parent = nullptr);
     ~PageChannel() override;
 
     void Send(Message type, const QVariantList &arguments = {});
     bool IsOpen() const;
     // Waits at most `ms` for what was sent to be written (before the process ends).
     void Flush(int ms);
-    QLocalSocket *Socket() const { return m_socket; }
 
     static QByteArray CookieToBytes(const QNetworkCookie &cookie);
     static QNetworkCookie CookieFromBytes(const QByteArray &bytes);
@@ -79,11 +79,15 @@ Q_SIGNALS:
     void closed();
 
 private:
-    void OnReadyRead();
+    void OnReadable();
+    // Hands the socket what waits to be sent, as far as it takes it now.
+    void Pump();
+    void End();
     void Deliver();
 
-    QPointer<QLocalSocket> m_socket;
+    QPointer<StreamSocket> m_socket;
     QByteArray m_buffer;
+    QByteArray m_outgoing;
     QList<Received> m_inbox;
     bool m_closed = false;
 };

@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QKeyEvent>
-#include <QLocalSocket>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr int kConnectMs = 5000;
 // Far off every screen until the program has it inside its own window.
 const QPoint kOffScreen(-20000, -20000);
 
@@ -85,7 +83,7 @@ void DropIntendedNotices(QtMsgType type, const QMessageLogContext &context, cons
 class PageHostProcess : public QObject
 {
 public:
-    PageHostProcess(QLocalSocket *socket, const QByteArray &token)
+    PageHostProcess(StreamSocket *socket, const QByteArray &token)
         : m_channel(socket)
     {
         connect(&m_channel, &PageChannel::received, this, &PageHostProcess::OnReceived);
@@ -281,9 +279,8 @@ int main(int argc, char *argv[])
         qWarning("orvopagehost is started by the program only");
         return 2;
     }
-    auto *socket = new QLocalSocket;
-    socket->connectToServer(arguments.at(at + 1));
-    if (!socket->waitForConnected(kConnectMs)) {
+    auto *socket = new StreamSocket;
+    if (!socket->ConnectLocal(arguments.at(at + 1))) {
         qWarning("orvopagehost: no channel to the program");
         delete socket;
         return 1;

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -162,21 +160,20 @@ bool RemotePageEngine::StartProcess()
         m_gone = true;
         return false;
     }
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketDir->filePath(QStringLiteral("page")))) {
-        qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_server->errorString()));
+    m_server = new LocalListener(this);
+    if (!m_server->Listen(m_socketDir->filePath(QStringLiteral("page")))) {
+        qWarning("The calendar page cannot be shown: %s", qUtf8Printable(m_server->ErrorString()));
         delete m_server;
         m_server = nullptr;
         m_gone = true;
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &RemotePageEngine::OnConnection);
+    connect(m_server, &LocalListener::incoming, this, &RemotePageEngine::OnConnection);
     m_token = RandomToken();
 
     m_process = new QProcess(this);
     m_process->setProgram(m_program);
-    m_process->setArguments({QStringLiteral("--channel"), m_server->fullServerName()});
+    m_process->setArguments({QStringLiteral("--channel"), m_server->Path()});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(PageChannel::kTokenVariable), QString::fromLatin1(m_token));
     m_process->setProcessEnvironment(environment);
@@ -192,50 +189,48 @@ bool RemotePageEngine::StartProcess()
     return true;
 }
 
-void RemotePageEngine::OnConnection()
+void RemotePageEngine::OnConnection(StreamSocket *socket)
 {
-    while (QLocalSocket *socket = m_server ? m_server->nextPendingConnection() : nullptr) {
-        if (m_channel) {
-            delete socket;
-            continue;
-        }
-        auto *candidate = new PageChannel(socket, this);
-        auto first = std::make_shared<bool>(true);
-        connect(candidate, &PageChannel::received, this,
-                [this, candidate, first](PageChannel::Message type, const QVariantList &arguments) {
-                    if (!*first) {
-                        OnReceived(type, arguments);
-                        return;
-                    }
-                    *first = false;
-                    if (m_channel || type != PageChannel::Hello ||
-                        !SameToken(arguments.value(0).toByteArray(), m_token)) {
-                        qWarning("The calendar page's channel refused a peer");
-                        candidate->deleteLater();
-                        return;
-                    }
-                    m_channel = candidate;
-                    m_connectTimer.stop();
-                    // Nobody else is let in.
-                    m_server->close();
-                    connect(candidate, &PageChannel::closed, this, [this] {
-                        if (m_process && m_process->state() != QProcess::NotRunning)
-                            m_process->kill(); // finished() follows, and with it OnProcessGone
-                    });
-                    const QList<QNetworkCookie> cookies =
-                        m_host.cookies ? m_host.cookies() : QList<QNetworkCookie>{};
-                    // One argument, the list (braces alone would make the list the arguments).
-                    m_channel->Send(PageChannel::Start,
-                                    QVariantList{QVariant(PageChannel::CookiesToList(cookies))});
-                    const auto waiting = std::exchange(m_waiting, {});
-                    for (const auto &message : waiting)
-                        m_channel->Send(message.first, message.second);
-                });
-        connect(candidate, &PageChannel::closed, candidate, [this, candidate] {
-            if (m_channel != candidate)
-                candidate->deleteLater();
-        });
+    if (m_channel) {
+        delete socket;
+        return;
     }
+    auto *candidate = new PageChannel(socket, this);
+    auto first = std::make_shared<bool>(true);
+    connect(candidate, &PageChannel::received, this,
+            [this, candidate, first](PageChannel::Message type, const QVariantList &arguments) {
+                if (!*first) {
+                    OnReceived(type, arguments);
+                    return;
+                }
+                *first = false;
+                if (m_channel || type != PageChannel::Hello ||
+                    !SameToken(arguments.value(0).toByteArray(), m_token)) {
+                    qWarning("The calendar page's channel refused a peer");
+                    candidate->deleteLater();
+                    return;
+                }
+                m_channel = candidate;
+                m_connectTimer.stop();
+                // Nobody else is let in.
+                m_server->Close();
+                connect(candidate, &PageChannel::closed, this, [this] {
+                    if (m_process && m_process->state() != QProcess::NotRunning)
+                        m_process->kill(); // finished() follows, and with it OnProcessGone
+                });
+                const QList<QNetworkCookie> cookies =
+                    m_host.cookies ? m_host.cookies() : QList<QNetworkCookie>{};
+                // One argument, the list (braces alone would make the list the arguments).
+                m_channel->Send(PageChannel::Start,
+                                QVariantList{QVariant(PageChannel::CookiesToList(cookies))});
+                const auto waiting = std::exchange(m_waiting, {});
+                for (const auto &message : waiting)
+                    m_channel->Send(message.first, message.second);
+            });
+    connect(candidate, &PageChannel::closed, candidate, [this, candidate] {
+        if (m_channel != candidate)
+            candidate->deleteLater();
+    });
 }
 
 void RemotePageEngine::Send(PageChannel::Message type, const QVariantList &arguments)

@@ -12,7 +12,8 @@
 
 #include <memory>
 
-class QLocalServer;
+class LocalListener;
+class StreamSocket;
 class QProcess;
 class QTemporaryDir;
 
@@ -53,7 +54,7 @@ private:
     bool StartProcess();
     // Asks the page process to end and waits a short while; kills it after that.
     void EndProcess();
-    void OnConnection();
+    void OnConnection(StreamSocket *socket);
     void OnReceived(PageChannel::Message type, const QVariantList &arguments);
     void OnProcessGone();
     // The channel, its server and folder go; the page has no document any more.
@@ -66,7 +67,7 @@ private:
     QString m_program;
     QWidget *m_view = nullptr; // holds the page process's window; made at the first Navigate
     QProcess *m_process = nullptr;
-    QLocalServer *m_server = nullptr;
+    LocalListener *m_server = nullptr;
     std::unique_ptr<QTemporaryDir> m_socketDir;
     QByteArray m_token;
     PageChannel *m_channel = nullptr;

@@ -1,8 +1,12 @@
 #include "pagehost/pagechannel.h"
 
 #include <QDateTime>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <memory>
 
 // The page process's channel: cookies cross it as they were, and frames come out whole however the bytes
 // arrive.
@@ -14,6 +18,7 @@ private Q_SLOTS:
     void cookieCrossesUnchanged();
     void framesComeOutWhole();
     void oversizedFrameEndsTheChannel();
+    void framesCrossALocalSocketBeforeItsEnd();
 };
 
 void TestPageChannel::cookieCrossesUnchanged_data()
@@ -85,6 +90,44 @@ void TestPageChannel::oversizedFrameEndsTheChannel()
     QList<PageChannel::Received> frames;
     QVERIFY(!PageChannel::TakeFrames(buffer, &frames));
     QVERIFY(frames.isEmpty());
+}
+
+// Through a real socket: a frame far larger than the system's socket buffer leaves in parts and arrives
+// whole and in order, and the peer's end comes after everything it sent.
+void TestPageChannel::framesCrossALocalSocketBeforeItsEnd()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LocalListener listener;
+    QVERIFY2(listener.Listen(dir.filePath(QStringLiteral("page"))), qPrintable(listener.ErrorString()));
+    QSignalSpy incoming(&listener, &LocalListener::incoming);
+
+    auto *client = new StreamSocket;
+    QVERIFY(client->ConnectLocal(listener.Path()));
+    auto sender = std::make_unique<PageChannel>(client);
+    QTRY_COMPARE(incoming.size(), 1);
+    PageChannel receiver(incoming.at(0).at(0).value<StreamSocket *>());
+    QList<PageChannel::Received> got;
+    connect(&receiver, &PageChannel::received, this,
+            [&got](PageChannel::Message type, const QVariantList &arguments) { got.append({type, arguments}); });
+    QSignalSpy closed(&receiver, &PageChannel::closed);
+
+    QByteArray large(6 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7 + i / 4096);
+    sender->Send(PageChannel::Navigate, {QStringLiteral("http://127.0.0.1/첫")});
+    sender->Send(PageChannel::RunScript, {large});
+    sender->Send(PageChannel::Quit);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 3, 10000);
+    QCOMPARE(got.at(0).arguments, (QVariantList{QStringLiteral("http://127.0.0.1/첫")}));
+    QCOMPARE(got.at(1).type, PageChannel::RunScript);
+    QVERIFY(got.at(1).arguments.value(0).toByteArray() == large);
+    QCOMPARE(got.at(2).type, PageChannel::Quit);
+    QVERIFY(closed.isEmpty());
+
+    sender.reset();
+    QTRY_COMPARE(closed.size(), 1);
+    QVERIFY(!receiver.IsOpen());
 }
 
 QTEST_GUILESS_MAIN(TestPageChannel)

@@ -1,10 +1,7 @@
 #include "notify/net/basesocket.h"
 
+#include "orvokit/platform/streamsocket.h"
 #include "orvokit/timerdriver.h"
-
-#include <QHostAddress>
-#include <QMetaObject>
-#include <QTcpSocket>
 
 CBaseSocket::CBaseSocket(TimerDriver &timers, QObject *parent)
     : QObject(parent)
@@ -60,27 +57,21 @@ bool CBaseSocket::StartConnect(const QString &host, int port)
     if (m_socket)
         return false;
     // The directory hands out dotted IPv4 text; a name is never looked up here.
-    QHostAddress address;
-    if (!address.setAddress(host) || address.protocol() != QAbstractSocket::IPv4Protocol || port <= 0 ||
-        port > 65535)
+    if (!StreamSocket::IsDottedIpv4(host) || port <= 0 || port > 65535)
         return false;
 
-    m_socket = new QTcpSocket(this);
+    m_socket = new StreamSocket(this);
     m_closeSeen = false;
-    connect(m_socket, &QTcpSocket::connected, this, &CBaseSocket::HandleConnected);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &CBaseSocket::HandleError);
-    connect(m_socket, &QTcpSocket::disconnected, this, [this]() {
-        if (sender() == m_socket)
-            HandleClosed(0);
-    });
-    connect(m_socket, &QTcpSocket::readyRead, this, &CBaseSocket::HandleReadable);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, [this]() {
+    connect(m_socket, &StreamSocket::connected, this, &CBaseSocket::HandleConnected);
+    connect(m_socket, &StreamSocket::failed, this, &CBaseSocket::HandleFailed);
+    connect(m_socket, &StreamSocket::readable, this, &CBaseSocket::HandleReadable);
+    connect(m_socket, &StreamSocket::writable, this, [this]() {
         if (sender() == m_socket)
             SendLoop();
     });
     Q_EMIT ConnectStarted(host, port);
-    QTcpSocket *socket = m_socket;
-    socket->connectToHost(address, quint16(port));
+    // A connect that fails at once is reported from the event loop, as one refused later is.
+    m_socket->ConnectTcp4(host, quint16(port));
     return true;
 }
 
@@ -113,14 +104,12 @@ void CBaseSocket::DropSocket()
     m_connected = false;
     if (!m_socket)
         return;
-    QTcpSocket *socket = m_socket;
+    StreamSocket *socket = m_socket;
     m_socket = nullptr;
     ++m_generation;
     socket->disconnect(this);
-    // Whatever was written (a sign-off line) goes to the system before the descriptor closes.
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        socket->flush();
-    socket->abort();
+    // What was written (a sign-off line) is with the system already and still goes to the peer.
+    socket->Close();
     // Deleted later: this may run inside one of the socket's own signals.
     socket->deleteLater();
 }
@@ -129,34 +118,23 @@ void CBaseSocket::HandleConnected()
 {
     if (sender() != m_socket)
         return;
-    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    m_socket->SetKeepAlive(true);
     m_connected = true;
     // The connect timer keeps running; it stops itself when it fires and finds the connection up.
     OnConnect();
 }
 
-void CBaseSocket::HandleError()
+void CBaseSocket::HandleFailed(int error)
 {
-    auto *socket = qobject_cast<QTcpSocket *>(sender());
-    if (!socket || socket != m_socket)
+    if (!m_socket || sender() != m_socket)
         return;
-    const int error = int(socket->error());
-    if (!m_connected) {
-        Close();
-        OnConnectError(error);
-        return;
-    }
-    if (socket->error() == QAbstractSocket::RemoteHostClosedError) {
-        HandleClosed(error);
-        return;
-    }
     Close();
-    OnReceiveError(error);
+    OnConnectError(error);
 }
 
 void CBaseSocket::HandleClosed(int error)
 {
-    // Qt reports a peer's close twice (the error and the disconnect); it is one close event.
+    // One close event per connection.
     if (m_closeSeen || !m_connected)
         return;
     m_closeSeen = true;
@@ -170,27 +148,21 @@ void CBaseSocket::HandleReadable()
     if (!m_socket || (sender() && sender() != m_socket))
         return;
     char chunk[kReadChunk];
-    const qint64 count = m_socket->read(chunk, kReadChunk);
+    const qint64 count = m_socket->Read(chunk, kReadChunk);
     if (count < 0) {
-        const int error = int(m_socket->error());
+        const int error = m_socket->Error();
+        if (error == 0) {
+            HandleClosed(0); // the peer closed the connection
+            return;
+        }
         Close();
         OnReceiveError(error);
         return;
     }
     if (count == 0)
         return;
-    // Bytes beyond one chunk are taken on the next turn of the event loop, one chunk per event.
-    if (m_socket->bytesAvailable() > 0) {
-        const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation]() {
-                if (generation == m_generation)
-                    HandleReadable();
-            },
-            Qt::QueuedConnection);
-    }
-
+    // Bytes beyond one chunk are taken on the next turn of the event loop, one chunk per event: the socket
+    // reports them again while they wait.
     m_received.append(chunk, std::size_t(count));
     const quint64 generation = m_generation;
     while (!m_received.empty()) {
@@ -216,7 +188,7 @@ void CBaseSocket::HandleReadable()
 
 void CBaseSocket::SendLoop()
 {
-    // Qt reports written bytes from inside write and flush; the loop already running takes care of them.
+    // A hook may send from inside the loop; the loop already running takes care of it.
     if (m_inSendLoop || !m_socket || !m_connected)
         return; // the queue waits for the connection
     m_inSendLoop = true;
@@ -239,13 +211,14 @@ void CBaseSocket::SendLoopBody()
             return;
         }
         const std::string_view rest = std::string_view(m_current->data).substr(std::size_t(m_sentOffset));
-        const qint64 written = m_socket->write(rest.data(), qint64(rest.size()));
+        const qint64 written = m_socket->Write(rest.data(), qint64(rest.size()));
         if (written < 0) {
             // The packet stays current; the connection is not closed for it.
-            OnSendError(int(m_socket->error()));
+            OnSendError(m_socket->Error());
             return;
         }
-        m_socket->flush();
+        if (written == 0)
+            return; // the socket takes more later: writable() runs the loop again
         if (!OnSent(rest.substr(0, std::size_t(written)), int(written)) || generation != m_generation)
             return;
         m_sentOffset += int(written);

@@ -6,11 +6,12 @@
 #include <QObject>
 #include <QString>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
 
-class QTcpSocket;
+class StreamSocket;
 class TimerDriver;
 
 // One non-blocking TCP stream socket driven by its events on the UI thread. Received bytes are cut into
@@ -72,14 +73,14 @@ protected:
 private:
     void DropSocket();
     void HandleConnected();
-    void HandleError();
+    void HandleFailed(int error);
     void HandleClosed(int error);
     void HandleReadable();
     void SendLoop();
     void SendLoopBody();
 
     TimerDriver &m_timers;
-    QTcpSocket *m_socket = nullptr;
+    StreamSocket *m_socket = nullptr;
     // Bumped whenever the socket goes away, so a loop can tell that a hook closed it underneath.
     quint64 m_generation = 0;
     bool m_closeSeen = false;

@@ -2,9 +2,12 @@
 
 #include "orvokit/platform/singleinstance_p.h"
 
+#include "orvokit/platform/streamsocket.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+
+#include <memory>
 
 namespace {
 // A request is one short line; anything longer is not ours.
@@ -21,7 +24,7 @@ SingleInstance::SingleInstance(const QString &name, const QString &runtimeDir, Q
 SingleInstance::~SingleInstance()
 {
     if (m_server)
-        m_server->close();
+        m_server->Close();
 }
 
 QString SingleInstance::SocketName() const
@@ -42,61 +45,72 @@ bool SingleInstance::Claim()
     m_first = true;
     if (m_platform && !m_platform->CanListen())
         return true;
-    // The claim is ours, so a socket left by a copy that crashed is stale.
-    QLocalServer::removeServer(SocketName());
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_server->listen(SocketName()))
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::OnConnection);
+    // The claim is ours, so a socket left by a copy that crashed is stale: listening replaces it.
+    m_server = new LocalListener(this);
+    if (m_server->Listen(SocketName()))
+        connect(m_server, &LocalListener::incoming, this, &SingleInstance::OnConnection);
     return true;
 }
 
 bool SingleInstance::Send(const QByteArray &request, int timeoutMs) const
 {
-    QLocalSocket socket;
-    socket.connectToServer(SocketName());
-    if (!socket.waitForConnected(timeoutMs))
+    StreamSocket socket;
+    if (!socket.ConnectLocal(SocketName()))
         return false;
     // Whoever listens there must be this user's copy: a request tells a stranger that we run, and a
     // stranger's socket must not decide that another copy of ours runs.
-    if (!SingleInstancePlatform::PeerIsSameUser(socket.socketDescriptor())) {
-        socket.abort();
+    if (!socket.PeerIsSameUser())
         return false;
+    const QByteArray line = request + '\n';
+    const QDeadlineTimer deadline(timeoutMs);
+    qint64 sent = 0;
+    while (sent < line.size()) {
+        const qint64 count = socket.Write(line.constData() + sent, line.size() - sent);
+        if (count < 0)
+            return false;
+        sent += count;
+        if (sent < line.size() && !socket.WaitForWritable(int(deadline.remainingTime())))
+            return false;
     }
-    socket.write(request + '\n');
-    const bool sent = socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    return sent;
+    // Closing leaves the line with the running copy, which reads it after we have gone.
+    return true;
 }
 
-void SingleInstance::OnConnection()
+void SingleInstance::OnConnection(StreamSocket *socket)
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!SingleInstancePlatform::PeerIsSameUser(socket->socketDescriptor())) {
-            socket->abort();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnRequest(socket); });
-        if (socket->bytesAvailable() > 0)
-            OnRequest(socket);
-    }
-}
-
-void SingleInstance::OnRequest(QLocalSocket *socket)
-{
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxRequest)
-            socket->abort();
+    if (!socket->PeerIsSameUser()) {
+        socket->deleteLater();
         return;
     }
-    const QByteArray line = socket->readLine(kMaxRequest + 1).trimmed();
-    socket->disconnectFromServer();
-    if (line == kTerminateRequest) {
+    auto line = std::make_shared<QByteArray>();
+    connect(socket, &StreamSocket::readable, this, [this, socket, line] { OnRequest(socket, *line); });
+}
+
+void SingleInstance::OnRequest(StreamSocket *socket, QByteArray &line)
+{
+    char chunk[kMaxRequest + 1];
+    const qint64 count = socket->Read(chunk, sizeof chunk);
+    if (count == 0)
+        return;
+    if (count < 0) {
+        socket->deleteLater(); // gone without a whole line
+        return;
+    }
+    line.append(chunk, count);
+    const qsizetype end = line.indexOf('\n');
+    if (end < 0) {
+        if (line.size() > kMaxRequest) {
+            socket->Close();
+            socket->deleteLater();
+        }
+        return;
+    }
+    const QByteArray request = line.left(end).trimmed();
+    socket->Close();
+    socket->deleteLater();
+    if (request == kTerminateRequest) {
         Q_EMIT terminateRequested();
-    } else if (line == kRaiseRequest) {
+    } else if (request == kRaiseRequest) {
         // Before the window is published a second start only ends.
         if (m_published)
             Q_EMIT raiseRequested();

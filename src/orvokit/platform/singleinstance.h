@@ -5,8 +5,8 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class LocalListener;
+class StreamSocket;
 
 // One running copy per user. The first copy claims the user's instance lock and listens on a local socket
 // that only the same user can reach; a later copy finds the claim, asks the first copy to raise its window
@@ -50,13 +50,14 @@ Q_SIGNALS:
     void terminateRequested();
 
 private:
-    void OnConnection();
-    void OnRequest(QLocalSocket *socket);
+    void OnConnection(StreamSocket *socket);
+    // Takes what `socket` has sent so far into `line`, and acts on the line once it is whole.
+    void OnRequest(StreamSocket *socket, QByteArray &line);
 
     std::unique_ptr<Platform> m_platform;
     QString m_name;
     QString m_dir;
-    QLocalServer *m_server = nullptr;
+    LocalListener *m_server = nullptr;
     bool m_first = false;
     bool m_published = false;
 };

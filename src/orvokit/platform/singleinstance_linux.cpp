@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,15 +106,6 @@ QString DefaultDir()
 QString DefaultName()
 {
     return QStringLiteral("OrvoCalendar");
-}
-
-bool PeerIsSameUser(qintptr socketDescriptor)
-{
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
-        return false;
-    return cred.uid == ::getuid();
 }
 
 } // namespace SingleInstancePlatform

@@ -2,7 +2,7 @@
 
 #include "orvokit/platform/singleinstance.h"
 
-// What differs between platforms: where the claim lives, how it is held and who may talk to the socket.
+// What differs between platforms: where the claim lives and how it is held.
 struct SingleInstance::Platform
 {
     virtual ~Platform() = default;
@@ -19,6 +19,4 @@ std::unique_ptr<SingleInstance::Platform> Create(const QString &name, const QStr
 QString DefaultDir();
 // The per-user name of the claim.
 QString DefaultName();
-// Whether the process at the other end of a connected local socket runs as this user.
-bool PeerIsSameUser(qintptr socketDescriptor);
 } // namespace SingleInstancePlatform

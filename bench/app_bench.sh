@@ -98,7 +98,7 @@ calendar=$(sed -n 's/^CalendarHost = //p' "$hosts_file")
 # A program folder whose updater.xml names this run's service, so the version check has its answer.
 export BENCH_PROGRAM_DIR="$data/program"
 mkdir -p "$BENCH_PROGRAM_DIR"
-cp "$bin"/Orvowatch* "$bin"/OrvoPageHost* "$bin"/orvopagehost* "$bin"/orvorequest* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
+cp "$bin"/Orvowatch* "$bin"/OrvoKeychain* "$bin"/OrvoPageHost* "$bin"/orvopagehost* "$bin"/orvorequest* "$BENCH_PROGRAM_DIR/" 2>/dev/null || true
 sed "s|<versionurl>/|<versionurl>http://127.0.0.1:$http_port/|" src/update/updater.xml >"$BENCH_PROGRAM_DIR/updater.xml"
 # The bare page is signed in with the cookies of a login POST, as the program's page is.
 cookies=$(curl -s -D - -o /dev/null -d 'id=demo&pw=orvo1234&url=' "$calendar/Mail-bin/login.cgi" |

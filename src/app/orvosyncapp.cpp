@@ -109,7 +109,7 @@ bool COrvoSyncApp::InitInstance()
     CWebBrowser browser;
     ServiceSession session(http, hosts, browser);
     // The saved password goes to the desktop's secret store where one answers, as the program keeps it.
-    KeychainStore secrets(KeychainStore::kServiceName);
+    KeychainStore secrets(KeychainStore::kServiceName, m_options.programDir);
     SavedAccounts accounts(
         settings, [] { return QDateTime::currentSecsSinceEpoch(); },
         SavedAccounts::UsesSecretStore(settings) ? &secrets : nullptr);

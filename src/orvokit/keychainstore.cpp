@@ -1,87 +1,53 @@
 #include "orvokit/keychainstore.h"
 
-#include <qt6keychain/keychain.h>
-
-#include <QEventLoop>
-#include <QTimer>
-
-#include <memory>
+#include <QDir>
 
 namespace {
-
-struct Outcome
-{
-    bool done = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QString text;
-};
-
-// Starts `job` and waits for it at most `waitMs`. A job that has not finished by then is left to end (and
-// delete itself) on its own; its late result goes nowhere.
-std::shared_ptr<Outcome> Run(QKeychain::Job *job, int waitMs)
-{
-    auto outcome = std::make_shared<Outcome>();
-    QEventLoop loop;
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [outcome, &loop](QKeychain::Job *finished) {
-        outcome->done = true;
-        outcome->error = finished->error();
-        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
-            outcome->text = read->textData();
-        loop.quit();
-    });
-    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!outcome->done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return outcome;
-}
-
-SecretStore::Result ResultOf(const Outcome &outcome)
-{
-    if (!outcome.done)
-        return SecretStore::Result::NoStore;
-    switch (outcome.error) {
-    case QKeychain::NoError:
-        return SecretStore::Result::Ok;
-    case QKeychain::EntryNotFound:
-        return SecretStore::Result::NotFound;
-    default:
-        return SecretStore::Result::NoStore;
-    }
-}
-
+using CreateSecretStoreFn = SecretStore *(*)(const QString &service, int waitMs);
 } // namespace
 
-KeychainStore::KeychainStore(QString service, int waitMs)
+KeychainStore::KeychainStore(QString service, const QString &programDir, int waitMs)
     : m_service(std::move(service))
     , m_waitMs(waitMs)
+    // Only the module in the program folder is taken, never one found on the library path.
+    , m_module(QDir(programDir).filePath(kModuleName))
 {
+}
+
+KeychainStore::~KeychainStore()
+{
+    // The store's code is in the module: it goes first. The module itself stays mapped, since QtKeychain
+    // may still finish a job that did not answer in time.
+    m_store.reset();
+}
+
+SecretStore *KeychainStore::Store()
+{
+    if (!m_tried) {
+        m_tried = true;
+        const auto create = reinterpret_cast<CreateSecretStoreFn>(m_module.resolve("OrvoCreateSecretStore"));
+        if (create)
+            m_store.reset(create(m_service, m_waitMs));
+        else
+            qWarning("The desktop's keychain cannot be reached: %s", qUtf8Printable(m_module.errorString()));
+    }
+    return m_store.get();
 }
 
 SecretStore::Result KeychainStore::Read(const QString &account, QString &secret)
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(account);
-    const auto outcome = Run(job, m_waitMs);
-    const Result result = ResultOf(*outcome);
-    if (result == Result::Ok)
-        secret = outcome->text;
-    return result;
+    SecretStore *store = Store();
+    return store ? store->Read(account, secret) : Result::NoStore;
 }
 
 SecretStore::Result KeychainStore::Write(const QString &account, const QString &secret)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(account);
-    job->setTextData(secret);
-    return ResultOf(*Run(job, m_waitMs));
+    SecretStore *store = Store();
+    return store ? store->Write(account, secret) : Result::NoStore;
 }
 
 SecretStore::Result KeychainStore::Remove(const QString &account)
 {
-    auto *job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(account);
-    return ResultOf(*Run(job, m_waitMs));
+    SecretStore *store = Store();
+    return store ? store->Remove(account) : Result::NoStore;
 }

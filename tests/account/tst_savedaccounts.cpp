@@ -98,6 +98,7 @@ private Q_SLOTS:
     void passwordGoesToTheSecretStore();
     void withoutASecretStoreTheFileKeepsIt();
     void savedPasswordMovesToTheSecretStore();
+    void keychainWithoutItsModuleIsNoStore();
     void desktopKeychainAnswersWithinItsBound();
 };
 
@@ -299,10 +300,20 @@ void TestSavedAccounts::savedPasswordMovesToTheSecretStore()
     QCOMPARE(accounts.Load().password, QStringLiteral("old one"));
 }
 
+void TestSavedAccounts::keychainWithoutItsModuleIsNoStore()
+{
+    QTemporaryDir empty;
+    KeychainStore keychain(QStringLiteral("Orvoplan test"), empty.path(), 1500);
+    QString secret;
+    QCOMPARE(keychain.Read(QStringLiteral("kim"), secret), SecretStore::Result::NoStore);
+    QCOMPARE(keychain.Write(QStringLiteral("kim"), QStringLiteral("pw")), SecretStore::Result::NoStore);
+    QVERIFY(secret.isEmpty());
+}
+
 void TestSavedAccounts::desktopKeychainAnswersWithinItsBound()
 {
     // Headless there is usually no store; whatever the desktop has, the answer comes within the bound.
-    KeychainStore keychain(QStringLiteral("Orvoplan test"), 1500);
+    KeychainStore keychain(QStringLiteral("Orvoplan test"), QStringLiteral(ORVO_PROGRAM_DIR), 1500);
     QElapsedTimer clock;
     clock.start();
     QString secret;

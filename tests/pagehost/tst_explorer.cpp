@@ -284,9 +284,9 @@ void TestExplorer::programCookiesReachThePage()
     QCOMPARE(m_server.cookieHeaders.constLast(), QByteArray("SESSION=abc123"));
 
     // A later change, and a removal, follow.
-    QNetworkCookie changed("SESSION", "def456");
-    changed.setDomain(QStringLiteral("127.0.0.1"));
-    changed.setPath(QStringLiteral("/"));
+    HttpCookie changed("SESSION", "def456");
+    changed.SetDomain(QStringLiteral("127.0.0.1"));
+    changed.SetPath(QStringLiteral("/"));
     m_cookies->Insert(changed);
     QTest::qWait(200);
     QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
@@ -387,9 +387,9 @@ void TestExplorer::keysThePageLeavesReachTheWindow()
 
 void TestExplorer::hiddenPageIsReleasedAndComesBack()
 {
-    QNetworkCookie session("SESSION", "abc123");
-    session.setDomain(QStringLiteral("127.0.0.1"));
-    session.setPath(QStringLiteral("/"));
+    HttpCookie session("SESSION", "abc123");
+    session.SetDomain(QStringLiteral("127.0.0.1"));
+    session.SetPath(QStringLiteral("/"));
     m_cookies->Insert(session);
     m_explorer->SetReleaseWhenHidden(300);
     QVERIFY(LoadLinks());

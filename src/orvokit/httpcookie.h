@@ -26,7 +26,8 @@ public:
 
     // The cookies of one Set-Cookie header value; several values joined by '\n' give one cookie each. A
     // pair without '=' or with an empty name gives none. Max-Age is counted from `nowUtc` and wins over
-    // Expires. Domain and path are as sent (the store defaults and checks them against the reply).
+    // Expires. Domain (lower case) and path are the attributes' (the store defaults and checks them against
+    // the reply).
     static QList<HttpCookie> ParseSetCookie(const QByteArray &headerValue, const QDateTime &nowUtc);
     // An Expires date (the cookie-date algorithm of RFC 6265, 5.1.1), in UTC; invalid when it is none.
     static QDateTime ParseCookieDate(const QByteArray &date);

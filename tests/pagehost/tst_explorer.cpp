@@ -76,7 +76,7 @@ void TestExplorer::initTestCase()
     m_server.pages["/other"] = {"<html><body>other</body></html>", {}};
     m_server.pages["/echo"] = {"<html><body>echo</body></html>", {}};
     m_server.pages["/setcookie"] = {"<html><body>set</body></html>",
-                                    "Set-Cookie: fromServer=yes; Path=/\r\n"};
+                                    "Set-Cookie: fromServer=yes; Path=/; HttpOnly; Max-Age=3600\r\n"};
 }
 
 void TestExplorer::init()
@@ -324,6 +324,13 @@ void TestExplorer::pageCookiesReachTheProgram()
 
     // The program's store took them quietly: nothing was handed back to the engine as new.
     QCOMPARE(added.count(), 0);
+    // The engine's cookie arrived with its attributes.
+    const QList<HttpCookie> kept = m_cookies->AllCookies();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.constFirst().Domain(), origin.host());
+    QCOMPARE(kept.constFirst().Path(), QStringLiteral("/"));
+    QVERIFY(kept.constFirst().IsHttpOnly());
+    QVERIFY(!kept.constFirst().IsSessionCookie());
 }
 
 void TestExplorer::rightClickShowsNoMenu()

@@ -1,14 +1,15 @@
 #include "orvokit/cookiestore.h"
 
+#include "orvokit/hostaddress.h"
+
 #include <QDateTime>
-#include <QHostAddress>
 
 #include <algorithm>
 
 namespace {
 
 // A cookie whose domain has no leading dot is host-only: it goes back to that host alone. One set with a
-// Domain attribute carries the dot and also goes to the subdomains (QNetworkCookie::normalize's rule).
+// Domain attribute carries the dot and also goes to the subdomains.
 bool DomainMatches(const QString &cookieDomain, const QString &host)
 {
     if (cookieDomain.startsWith(QLatin1Char('.'))) {
@@ -29,19 +30,19 @@ bool PathMatches(const QString &cookiePath, const QString &requestPath)
     return cookiePath.endsWith(QLatin1Char('/')) || path.at(cookiePath.size()) == QLatin1Char('/');
 }
 
-bool IsExpired(const QNetworkCookie &cookie, const QDateTime &now)
+bool IsExpired(const HttpCookie &cookie, const QDateTime &now)
 {
-    return !cookie.isSessionCookie() && cookie.expirationDate() <= now;
+    return !cookie.IsSessionCookie() && cookie.Expiry() <= now;
 }
 
 // The reply's host may set a cookie for itself or, when it is a name (not an address), for a parent domain
 // that is not a bare top-level name.
-bool MaySet(const QNetworkCookie &cookie, const QString &host)
+bool MaySet(const HttpCookie &cookie, const QString &host)
 {
-    const QString domain = cookie.domain();
+    const QString domain = cookie.Domain();
     if (!domain.startsWith(QLatin1Char('.')))
         return domain.compare(host, Qt::CaseInsensitive) == 0;
-    if (!QHostAddress(host).isNull())
+    if (IsAddressLiteral(host))
         return domain.mid(1).compare(host, Qt::CaseInsensitive) == 0;
     if (!domain.mid(1).contains(QLatin1Char('.')))
         return false;
@@ -78,15 +79,15 @@ void CookieStore::SetCookiesFromReply(const QUrl &url, const QList<QByteArray> &
     const QString host = url.host();
     const QDateTime now = m_now();
     for (const QByteArray &value : setCookieValues) {
-        for (QNetworkCookie cookie : QNetworkCookie::parseCookies(value)) {
-            if (cookie.name().isEmpty())
+        for (HttpCookie cookie : HttpCookie::ParseSetCookie(value, now)) {
+            if (cookie.Name().isEmpty())
                 continue;
-            if (cookie.path().isEmpty() || !cookie.path().startsWith(QLatin1Char('/')))
-                cookie.setPath(DefaultPath(url));
-            if (cookie.domain().isEmpty())
-                cookie.setDomain(host);
-            else if (!cookie.domain().startsWith(QLatin1Char('.')))
-                cookie.setDomain(QLatin1Char('.') + cookie.domain());
+            if (cookie.Path().isEmpty() || !cookie.Path().startsWith(QLatin1Char('/')))
+                cookie.SetPath(DefaultPath(url));
+            if (cookie.Domain().isEmpty())
+                cookie.SetDomain(host);
+            else if (!cookie.Domain().startsWith(QLatin1Char('.')))
+                cookie.SetDomain(QLatin1Char('.') + cookie.Domain());
             if (!MaySet(cookie, host))
                 continue;
             if (IsExpired(cookie, now))
@@ -103,39 +104,39 @@ QByteArray CookieStore::CookieHeaderFor(const QUrl &url) const
         return {};
     const bool secure = url.scheme() == QLatin1String("https");
     const QDateTime now = m_now();
-    QList<const QNetworkCookie *> matching;
-    for (const QNetworkCookie &cookie : m_cookies) {
-        if ((cookie.isSecure() && !secure) || IsExpired(cookie, now))
+    QList<const HttpCookie *> matching;
+    for (const HttpCookie &cookie : m_cookies) {
+        if ((cookie.IsSecure() && !secure) || IsExpired(cookie, now))
             continue;
-        if (DomainMatches(cookie.domain(), url.host()) && PathMatches(cookie.path(), url.path()))
+        if (DomainMatches(cookie.Domain(), url.host()) && PathMatches(cookie.Path(), url.path()))
             matching.append(&cookie);
     }
     // Longer paths first; among equal paths the older cookie first (stable sort keeps insertion order).
-    std::stable_sort(matching.begin(), matching.end(), [](const QNetworkCookie *a, const QNetworkCookie *b) {
-        return a->path().size() > b->path().size();
+    std::stable_sort(matching.begin(), matching.end(), [](const HttpCookie *a, const HttpCookie *b) {
+        return a->Path().size() > b->Path().size();
     });
     QByteArray header;
-    for (const QNetworkCookie *cookie : matching) {
+    for (const HttpCookie *cookie : matching) {
         if (!header.isEmpty())
             header += "; ";
-        header += cookie->name() + '=' + cookie->value();
+        header += cookie->Name() + '=' + cookie->Value();
     }
     return header;
 }
 
-QList<QNetworkCookie> CookieStore::AllCookies() const
+QList<HttpCookie> CookieStore::AllCookies() const
 {
     return m_cookies;
 }
 
-void CookieStore::Insert(const QNetworkCookie &cookie, bool quiet)
+void CookieStore::Insert(const HttpCookie &cookie, bool quiet)
 {
     // Name and value go into a request's Cookie header line as they are: a control byte (a CR, say, that
     // a reply's header or the page set) could end that line or garble it, so such a cookie is not kept.
-    if (HasControlByte(cookie.name()) || HasControlByte(cookie.value()))
+    if (HasControlByte(cookie.Name()) || HasControlByte(cookie.Value()))
         return;
     const auto same = std::find_if(m_cookies.begin(), m_cookies.end(),
-                                   [&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
+                                   [&](const HttpCookie &c) { return c.HasSameIdentifier(cookie); });
     if (same != m_cookies.end()) {
         if (*same == cookie)
             return; // nothing changed: no signal, so two mirrored stores do not echo forever
@@ -147,13 +148,13 @@ void CookieStore::Insert(const QNetworkCookie &cookie, bool quiet)
         Q_EMIT cookieAdded(cookie);
 }
 
-void CookieStore::Remove(const QNetworkCookie &cookie, bool quiet)
+void CookieStore::Remove(const HttpCookie &cookie, bool quiet)
 {
     const auto same = std::find_if(m_cookies.begin(), m_cookies.end(),
-                                   [&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
+                                   [&](const HttpCookie &c) { return c.HasSameIdentifier(cookie); });
     if (same == m_cookies.end())
         return;
-    const QNetworkCookie removed = *same;
+    const HttpCookie removed = *same;
     m_cookies.erase(same);
     if (!quiet)
         Q_EMIT cookieRemoved(removed);
@@ -161,8 +162,8 @@ void CookieStore::Remove(const QNetworkCookie &cookie, bool quiet)
 
 void CookieStore::Clear()
 {
-    const QList<QNetworkCookie> all = m_cookies;
+    const QList<HttpCookie> all = m_cookies;
     m_cookies.clear();
-    for (const QNetworkCookie &cookie : all)
+    for (const HttpCookie &cookie : all)
         Q_EMIT cookieRemoved(cookie);
 }

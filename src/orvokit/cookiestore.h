@@ -1,9 +1,10 @@
 #pragma once
 
+#include "orvokit/httpcookie.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
-#include <QNetworkCookie>
 #include <QObject>
 #include <QUrl>
 
@@ -25,21 +26,21 @@ public:
     // longer paths first). Empty when none applies.
     QByteArray CookieHeaderFor(const QUrl &url) const;
 
-    QList<QNetworkCookie> AllCookies() const;
+    QList<HttpCookie> AllCookies() const;
     // Inserts or replaces (same name, domain and path). Emits cookieAdded unless `quiet`.
-    void Insert(const QNetworkCookie &cookie, bool quiet = false);
+    void Insert(const HttpCookie &cookie, bool quiet = false);
     // Removes the match. Emits cookieRemoved unless `quiet`.
-    void Remove(const QNetworkCookie &cookie, bool quiet = false);
+    void Remove(const HttpCookie &cookie, bool quiet = false);
     void Clear();
 
     // The time expiry is judged against (UTC); the system clock unless replaced (tests).
     void SetClock(std::function<QDateTime()> nowUtc) { m_now = std::move(nowUtc); }
 
 Q_SIGNALS:
-    void cookieAdded(const QNetworkCookie &cookie);
-    void cookieRemoved(const QNetworkCookie &cookie);
+    void cookieAdded(const HttpCookie &cookie);
+    void cookieRemoved(const HttpCookie &cookie);
 
 private:
-    QList<QNetworkCookie> m_cookies;
+    QList<HttpCookie> m_cookies;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
 };

@@ -32,6 +32,32 @@ QNetworkCookie ForEngine(const QNetworkCookie &cookie, QUrl *origin)
     return copy;
 }
 
+// The two types of one cookie: the program's store keeps HttpCookie (Qt Core alone), the engine speaks
+// QNetworkCookie. Every field crosses.
+QNetworkCookie ToNetworkCookie(const HttpCookie &cookie)
+{
+    QNetworkCookie converted(cookie.Name(), cookie.Value());
+    converted.setDomain(cookie.Domain());
+    converted.setPath(cookie.Path());
+    converted.setExpirationDate(cookie.Expiry());
+    converted.setSecure(cookie.IsSecure());
+    converted.setHttpOnly(cookie.IsHttpOnly());
+    converted.setSameSitePolicy(QNetworkCookie::SameSite(int(cookie.SameSitePolicy())));
+    return converted;
+}
+
+HttpCookie ToHttpCookie(const QNetworkCookie &cookie)
+{
+    HttpCookie converted(cookie.name(), cookie.value());
+    converted.SetDomain(cookie.domain());
+    converted.SetPath(cookie.path());
+    converted.SetExpiry(cookie.expirationDate());
+    converted.SetSecure(cookie.isSecure());
+    converted.SetHttpOnly(cookie.isHttpOnly());
+    converted.SetSameSitePolicy(HttpCookie::SameSite(int(cookie.sameSitePolicy())));
+    return converted;
+}
+
 // Echoes that never arrive (a cookie the engine refused) must not pile up.
 constexpr int kMaxPending = 256;
 
@@ -44,15 +70,16 @@ CookieMirror::CookieMirror(Program program, QWebEngineCookieStore *engine, QObje
 {
     connect(m_engine, &QWebEngineCookieStore::cookieAdded, this, &CookieMirror::FromEngine);
     connect(m_engine, &QWebEngineCookieStore::cookieRemoved, this, &CookieMirror::RemovedInEngine);
-    const QList<QNetworkCookie> cookies = m_program.cookies ? m_program.cookies() : QList<QNetworkCookie>{};
-    for (const QNetworkCookie &cookie : cookies)
+    const QList<HttpCookie> cookies = m_program.cookies ? m_program.cookies() : QList<HttpCookie>{};
+    for (const HttpCookie &cookie : cookies)
         ToEngine(cookie);
 }
 
 CookieMirror::~CookieMirror() = default;
 
-void CookieMirror::ToEngine(const QNetworkCookie &cookie)
+void CookieMirror::ToEngine(const HttpCookie &programCookie)
 {
+    const QNetworkCookie cookie = ToNetworkCookie(programCookie);
     if (m_pendingAdds.size() >= kMaxPending)
         m_pendingAdds.removeFirst();
     m_pendingAdds.append(cookie);
@@ -60,8 +87,9 @@ void CookieMirror::ToEngine(const QNetworkCookie &cookie)
     m_engine->setCookie(ForEngine(cookie, &origin), origin);
 }
 
-void CookieMirror::RemoveFromEngine(const QNetworkCookie &cookie)
+void CookieMirror::RemoveFromEngine(const HttpCookie &programCookie)
 {
+    const QNetworkCookie cookie = ToNetworkCookie(programCookie);
     if (m_pendingRemoves.size() >= kMaxPending)
         m_pendingRemoves.removeFirst();
     m_pendingRemoves.append(cookie);
@@ -85,7 +113,7 @@ void CookieMirror::FromEngine(const QNetworkCookie &cookie)
     if (TakeEcho(m_pendingAdds, cookie))
         return;
     if (m_program.insertQuietly)
-        m_program.insertQuietly(cookie);
+        m_program.insertQuietly(ToHttpCookie(cookie));
 }
 
 void CookieMirror::RemovedInEngine(const QNetworkCookie &cookie)
@@ -99,5 +127,5 @@ void CookieMirror::RemovedInEngine(const QNetworkCookie &cookie)
             return;
     }
     if (m_program.removeQuietly)
-        m_program.removeQuietly(cookie);
+        m_program.removeQuietly(ToHttpCookie(cookie));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvokit/httpcookie.h"
+
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
@@ -19,9 +21,9 @@ public:
     // The program's store as the mirror reaches it: its cookies, and writes that it does not report back.
     struct Program
     {
-        std::function<QList<QNetworkCookie>()> cookies;
-        std::function<void(const QNetworkCookie &cookie)> insertQuietly;
-        std::function<void(const QNetworkCookie &cookie)> removeQuietly;
+        std::function<QList<HttpCookie>()> cookies;
+        std::function<void(const HttpCookie &cookie)> insertQuietly;
+        std::function<void(const HttpCookie &cookie)> removeQuietly;
     };
 
     // Copies every cookie of `program` into `engine`, then follows the engine; the program's own changes
@@ -30,8 +32,8 @@ public:
     ~CookieMirror() override;
 
     // The program's store set or removed `cookie`.
-    void ToEngine(const QNetworkCookie &cookie);
-    void RemoveFromEngine(const QNetworkCookie &cookie);
+    void ToEngine(const HttpCookie &cookie);
+    void RemoveFromEngine(const HttpCookie &cookie);
 
 private:
     void FromEngine(const QNetworkCookie &cookie);
@@ -41,6 +43,7 @@ private:
 
     Program m_program;
     QWebEngineCookieStore *m_engine;
+    // What the mirror handed to the engine, in the engine's type, so that its reports compare like with like.
     QList<QNetworkCookie> m_pendingAdds;
     QList<QNetworkCookie> m_pendingRemoves;
 };

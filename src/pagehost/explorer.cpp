@@ -61,11 +61,11 @@ CExplorer::CExplorer(CookieStore &cookies, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // What the program's own requests set or expire reaches the page while it exists.
-    connect(&m_cookies, &CookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
+    connect(&m_cookies, &CookieStore::cookieAdded, this, [this](const HttpCookie &cookie) {
         if (m_engine)
             m_engine->ProgramCookieAdded(cookie);
     });
-    connect(&m_cookies, &CookieStore::cookieRemoved, this, [this](const QNetworkCookie &cookie) {
+    connect(&m_cookies, &CookieStore::cookieRemoved, this, [this](const HttpCookie &cookie) {
         if (m_engine)
             m_engine->ProgramCookieRemoved(cookie);
     });
@@ -125,8 +125,8 @@ PageEngine *CExplorer::Engine()
     };
     host.newWindowRequested = [this](const QString &address) { Q_EMIT NewWindowRequested(address); };
     host.cookies = [this] { return m_cookies.AllCookies(); };
-    host.insertCookieQuietly = [this](const QNetworkCookie &cookie) { m_cookies.Insert(cookie, true); };
-    host.removeCookieQuietly = [this](const QNetworkCookie &cookie) { m_cookies.Remove(cookie, true); };
+    host.insertCookieQuietly = [this](const HttpCookie &cookie) { m_cookies.Insert(cookie, true); };
+    host.removeCookieQuietly = [this](const HttpCookie &cookie) { m_cookies.Remove(cookie, true); };
     if (ownProcess) {
         m_engine = std::make_unique<RemotePageEngine>(host, this, m_program);
         return m_engine.get();

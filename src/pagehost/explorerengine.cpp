@@ -204,14 +204,14 @@ bool ExplorerEngine::RunScript(const QString &script)
     return true;
 }
 
-void ExplorerEngine::ProgramCookieAdded(const QNetworkCookie &cookie)
+void ExplorerEngine::ProgramCookieAdded(const HttpCookie &cookie)
 {
     // Before the profile exists there is nothing to follow: the mirror copies the whole store when made.
     if (m_mirror)
         m_mirror->ToEngine(cookie);
 }
 
-void ExplorerEngine::ProgramCookieRemoved(const QNetworkCookie &cookie)
+void ExplorerEngine::ProgramCookieRemoved(const HttpCookie &cookie)
 {
     if (m_mirror)
         m_mirror->RemoveFromEngine(cookie);

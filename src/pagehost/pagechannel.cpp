@@ -146,17 +146,17 @@ void PageChannel::Deliver()
 }
 
 // Field by field: a cookie's raw form would lose a value that needs quoting.
-QByteArray PageChannel::CookieToBytes(const QNetworkCookie &cookie)
+QByteArray PageChannel::CookieToBytes(const HttpCookie &cookie)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << cookie.name() << cookie.value() << cookie.domain() << cookie.path() << cookie.expirationDate()
-        << cookie.isSecure() << cookie.isHttpOnly() << qint32(cookie.sameSitePolicy());
+    out << cookie.Name() << cookie.Value() << cookie.Domain() << cookie.Path() << cookie.Expiry()
+        << cookie.IsSecure() << cookie.IsHttpOnly() << qint32(cookie.SameSitePolicy());
     return bytes;
 }
 
-QNetworkCookie PageChannel::CookieFromBytes(const QByteArray &bytes)
+HttpCookie PageChannel::CookieFromBytes(const QByteArray &bytes)
 {
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_4);
@@ -167,31 +167,31 @@ QNetworkCookie PageChannel::CookieFromBytes(const QByteArray &bytes)
     qint32 sameSite = 0;
     in >> name >> value >> domain >> path >> expires >> secure >> httpOnly >> sameSite;
     if (in.status() != QDataStream::Ok)
-        return QNetworkCookie();
-    QNetworkCookie cookie(name, value);
-    cookie.setDomain(domain);
-    cookie.setPath(path);
-    cookie.setExpirationDate(expires);
-    cookie.setSecure(secure);
-    cookie.setHttpOnly(httpOnly);
-    cookie.setSameSitePolicy(QNetworkCookie::SameSite(sameSite));
+        return HttpCookie();
+    HttpCookie cookie(name, value);
+    cookie.SetDomain(domain);
+    cookie.SetPath(path);
+    cookie.SetExpiry(expires);
+    cookie.SetSecure(secure);
+    cookie.SetHttpOnly(httpOnly);
+    cookie.SetSameSitePolicy(HttpCookie::SameSite(sameSite));
     return cookie;
 }
 
-QVariantList PageChannel::CookiesToList(const QList<QNetworkCookie> &cookies)
+QVariantList PageChannel::CookiesToList(const QList<HttpCookie> &cookies)
 {
     QVariantList list;
-    for (const QNetworkCookie &cookie : cookies)
+    for (const HttpCookie &cookie : cookies)
         list.append(CookieToBytes(cookie));
     return list;
 }
 
-QList<QNetworkCookie> PageChannel::CookiesFromList(const QVariantList &list)
+QList<HttpCookie> PageChannel::CookiesFromList(const QVariantList &list)
 {
-    QList<QNetworkCookie> cookies;
+    QList<HttpCookie> cookies;
     for (const QVariant &item : list) {
-        const QNetworkCookie cookie = CookieFromBytes(item.toByteArray());
-        if (!cookie.name().isEmpty())
+        const HttpCookie cookie = CookieFromBytes(item.toByteArray());
+        if (!cookie.Name().isEmpty())
             cookies.append(cookie);
     }
     return cookies;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "orvokit/httpcookie.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QNetworkCookie>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -58,10 +59,10 @@ public:
     // Waits at most `ms` for what was sent to be written (before the process ends).
     void Flush(int ms);
 
-    static QByteArray CookieToBytes(const QNetworkCookie &cookie);
-    static QNetworkCookie CookieFromBytes(const QByteArray &bytes);
-    static QVariantList CookiesToList(const QList<QNetworkCookie> &cookies);
-    static QList<QNetworkCookie> CookiesFromList(const QVariantList &list);
+    static QByteArray CookieToBytes(const HttpCookie &cookie);
+    static HttpCookie CookieFromBytes(const QByteArray &bytes);
+    static QVariantList CookiesToList(const QList<HttpCookie> &cookies);
+    static QList<HttpCookie> CookiesFromList(const QVariantList &list);
 
     // One frame's bytes, and the frames complete at the front of `buffer` (taken out of it); false when
     // the buffer holds a frame that is too large or malformed.

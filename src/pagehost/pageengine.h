@@ -1,7 +1,8 @@
 #pragma once
 
+#include "orvokit/httpcookie.h"
+
 #include <QList>
-#include <QNetworkCookie>
 #include <QString>
 
 #include <functional>
@@ -25,9 +26,9 @@ struct PageEngineHost
     // A link or script asked for a new window on `address` and beforeNavigate let it through.
     std::function<void(const QString &address)> newWindowRequested;
     // The program's cookies, and quiet writes into its store (not reported back to the engine).
-    std::function<QList<QNetworkCookie>()> cookies;
-    std::function<void(const QNetworkCookie &cookie)> insertCookieQuietly;
-    std::function<void(const QNetworkCookie &cookie)> removeCookieQuietly;
+    std::function<QList<HttpCookie>()> cookies;
+    std::function<void(const HttpCookie &cookie)> insertCookieQuietly;
+    std::function<void(const HttpCookie &cookie)> removeCookieQuietly;
 };
 
 // The page, its engine and its profile. Made by the module; deleting it ends the page, the engine
@@ -57,13 +58,13 @@ public:
     virtual void CloseSecondaryViews() = 0;
 
     // A cookie of the program's store was set or removed by the program's own requests.
-    virtual void ProgramCookieAdded(const QNetworkCookie &cookie) = 0;
-    virtual void ProgramCookieRemoved(const QNetworkCookie &cookie) = 0;
+    virtual void ProgramCookieAdded(const HttpCookie &cookie) = 0;
+    virtual void ProgramCookieRemoved(const HttpCookie &cookie) = 0;
 };
 
 // The module's one export, with C linkage: a new engine whose view will be a child of `container`, or null
 // when `version` is not the module's.
-inline constexpr int kPageEngineVersion = 2;
+inline constexpr int kPageEngineVersion = 3;
 inline constexpr char kCreatePageEngineSymbol[] = "OrvoCreatePageEngine";
 using CreatePageEngineFn = PageEngine *(*)(int version, const PageEngineHost *host, QWidget *container);
 

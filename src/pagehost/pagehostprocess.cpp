@@ -177,7 +177,7 @@ private:
         }
     }
 
-    void StartEngine(const QList<QNetworkCookie> &cookies)
+    void StartEngine(const QList<HttpCookie> &cookies)
     {
         if (m_engine)
             return;
@@ -197,10 +197,10 @@ private:
             m_channel.Send(PageChannel::NewWindow, {address});
         };
         host.cookies = [cookies] { return cookies; };
-        host.insertCookieQuietly = [this](const QNetworkCookie &cookie) {
+        host.insertCookieQuietly = [this](const HttpCookie &cookie) {
             m_channel.Send(PageChannel::InsertCookie, {PageChannel::CookieToBytes(cookie)});
         };
-        host.removeCookieQuietly = [this](const QNetworkCookie &cookie) {
+        host.removeCookieQuietly = [this](const HttpCookie &cookie) {
             m_channel.Send(PageChannel::RemoveCookie, {PageChannel::CookieToBytes(cookie)});
         };
         m_engine = std::make_unique<ExplorerEngine>(host, m_page);

@@ -218,8 +218,7 @@ void RemotePageEngine::OnConnection(StreamSocket *socket)
                     if (m_process && m_process->state() != QProcess::NotRunning)
                         m_process->kill(); // finished() follows, and with it OnProcessGone
                 });
-                const QList<QNetworkCookie> cookies =
-                    m_host.cookies ? m_host.cookies() : QList<QNetworkCookie>{};
+                const QList<HttpCookie> cookies = m_host.cookies ? m_host.cookies() : QList<HttpCookie>{};
                 // One argument, the list (braces alone would make the list the arguments).
                 m_channel->Send(PageChannel::Start,
                                 QVariantList{QVariant(PageChannel::CookiesToList(cookies))});
@@ -455,14 +454,14 @@ void RemotePageEngine::CloseSecondaryViews()
     m_secondary.clear();
 }
 
-void RemotePageEngine::ProgramCookieAdded(const QNetworkCookie &cookie)
+void RemotePageEngine::ProgramCookieAdded(const HttpCookie &cookie)
 {
     // Before the page process has connected there is nothing to follow: it gets the whole store then.
     if (m_channel)
         m_channel->Send(PageChannel::CookieAdded, {PageChannel::CookieToBytes(cookie)});
 }
 
-void RemotePageEngine::ProgramCookieRemoved(const QNetworkCookie &cookie)
+void RemotePageEngine::ProgramCookieRemoved(const HttpCookie &cookie)
 {
     if (m_channel)
         m_channel->Send(PageChannel::CookieRemoved, {PageChannel::CookieToBytes(cookie)});

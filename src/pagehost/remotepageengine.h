@@ -44,8 +44,8 @@ public:
     QWidget *OpenSecondaryView(QWidget *parent, const QString &address) override;
     int SecondaryViewCount() const override;
     void CloseSecondaryViews() override;
-    void ProgramCookieAdded(const QNetworkCookie &cookie) override;
-    void ProgramCookieRemoved(const QNetworkCookie &cookie) override;
+    void ProgramCookieAdded(const HttpCookie &cookie) override;
+    void ProgramCookieRemoved(const HttpCookie &cookie) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

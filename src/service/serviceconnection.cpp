@@ -1,8 +1,7 @@
 #include "service/serviceconnection.h"
 
+#include "orvokit/hostaddress.h"
 #include "service/hostroles.h"
-
-#include <QHostAddress>
 
 ServiceConnection::ServiceConnection(ConnectionState &network, const HostRoles &hosts)
     : m_network(network)
@@ -24,8 +23,7 @@ bool ServiceConnection::AllOnLoopback(const HostRoles &hosts)
 {
     for (int role = 0; role < kHostRoleCount; ++role) {
         const QString host = hosts.Base(HostRole(role)).host();
-        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
-            !QHostAddress(host).isLoopback())
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 && !IsLoopbackAddress(host))
             return false;
     }
     return true;

@@ -61,6 +61,30 @@ void TestCookieStore::headerForAddress_data()
         << QList<QByteArray>{"a=1\rX-Injected: 1; Path=/", "b=2\x01; Path=/", "c\x7f=3; Path=/",
                              "ok=1; Path=/"}
         << "http://h.example/" << QByteArray("ok=1");
+    // Expires in the date forms servers send; a day that does not exist is no date, so that cookie stays.
+    QTest::newRow("expiry in every date form")
+        << "http://h.example/"
+        << QList<QByteArray>{"a=1; Path=/",
+                             "b=2; Path=/",
+                             "c=3; Path=/",
+                             "a=; Path=/; expires=Thursday, 01-Jan-70 00:00:00 GMT",
+                             "b=; Path=/; Expires=Thu Jan  1 00:00:01 1970",
+                             "c=; Path=/; Expires=Thu, 30 Feb 1970 00:00:00 GMT",
+                             "d=4; Path=/; Expires=Fri, 31-Dec-2099 23:59:59 GMT"}
+        << "http://h.example/" << QByteArray("c=; d=4");
+    QTest::newRow("max-age wins over expires")
+        << "http://h.example/"
+        << QList<QByteArray>{"a=1; Path=/", "b=2; Path=/",
+                             "a=1; Path=/; Max-Age=3600; Expires=Thu, 01 Jan 1970 00:00:00 GMT",
+                             "b=2; Path=/; Expires=Fri, 31 Dec 2099 23:59:59 GMT; Max-Age=0"}
+        << "http://h.example/" << QByteArray("a=1");
+    QTest::newRow("quoted value keeps its quotes")
+        << "http://h.example/" << QList<QByteArray>{"q=\"a b\"; Path=/"} << "http://h.example/"
+        << QByteArray("q=\"a b\"");
+    QTest::newRow("attribute names in any case")
+        << "https://www.example.com/x/y"
+        << QList<QByteArray>{"a=1; PATH=/; DOMAIN=Example.COM", "s=2; pAtH=/; Domain=example.com; SECURE"}
+        << "http://mail.example.com/" << QByteArray("a=1");
 }
 
 void TestCookieStore::headerForAddress()
@@ -87,8 +111,12 @@ void TestCookieStore::expiredCookieRemovesItsMatch()
     QDateTime now = QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
     store.SetClock([&now] { return now; });
     store.SetCookiesFromReply(url, {"PROF=p; Path=/; Expires=Fri, 18 Dec 2026 13:00:00 GMT"});
+    // Max-Age counts from the store's clock.
+    store.SetCookiesFromReply(url, {"AGE=a; Path=/; Max-Age=1800"});
+    QCOMPARE(store.CookieHeaderFor(url), QByteArray("HIP=2; PROF=p; AGE=a"));
+    now = now.addSecs(1801);
     QCOMPARE(store.CookieHeaderFor(url), QByteArray("HIP=2; PROF=p"));
-    now = now.addSecs(3601);
+    now = now.addSecs(1800);
     QCOMPARE(store.CookieHeaderFor(url), QByteArray("HIP=2"));
 }
 
@@ -97,14 +125,14 @@ void TestCookieStore::signalsForMirroring()
     CookieStore store;
     QSignalSpy added(&store, &CookieStore::cookieAdded);
     QSignalSpy removed(&store, &CookieStore::cookieRemoved);
-    QNetworkCookie cookie("QL_CU", "u1");
-    cookie.setDomain(QStringLiteral("127.0.0.1"));
-    cookie.setPath(QStringLiteral("/"));
+    HttpCookie cookie("QL_CU", "u1");
+    cookie.SetDomain(QStringLiteral("127.0.0.1"));
+    cookie.SetPath(QStringLiteral("/"));
 
     store.Insert(cookie);
     store.Insert(cookie); // unchanged: no echo between two mirrored stores
     QCOMPARE(added.size(), 1);
-    cookie.setValue("u2");
+    cookie.SetValue("u2");
     store.Insert(cookie, true); // a change that came from the mirror
     QCOMPARE(added.size(), 1);
     QCOMPARE(store.CookieHeaderFor(QUrl(QStringLiteral("http://127.0.0.1/"))), QByteArray("QL_CU=u2"));

@@ -76,7 +76,7 @@ void TestExplorer::initTestCase()
     m_server.pages["/other"] = {"<html><body>other</body></html>", {}};
     m_server.pages["/echo"] = {"<html><body>echo</body></html>", {}};
     m_server.pages["/setcookie"] = {"<html><body>set</body></html>",
-                                    "Set-Cookie: fromServer=yes; Path=/\r\n"};
+                                    "Set-Cookie: fromServer=yes; Path=/; HttpOnly; Max-Age=3600\r\n"};
 }
 
 void TestExplorer::init()
@@ -284,9 +284,9 @@ void TestExplorer::programCookiesReachThePage()
     QCOMPARE(m_server.cookieHeaders.constLast(), QByteArray("SESSION=abc123"));
 
     // A later change, and a removal, follow.
-    QNetworkCookie changed("SESSION", "def456");
-    changed.setDomain(QStringLiteral("127.0.0.1"));
-    changed.setPath(QStringLiteral("/"));
+    HttpCookie changed("SESSION", "def456");
+    changed.SetDomain(QStringLiteral("127.0.0.1"));
+    changed.SetPath(QStringLiteral("/"));
     m_cookies->Insert(changed);
     QTest::qWait(200);
     QSignalSpy complete(m_explorer.get(), &CExplorer::DocumentComplete);
@@ -324,6 +324,13 @@ void TestExplorer::pageCookiesReachTheProgram()
 
     // The program's store took them quietly: nothing was handed back to the engine as new.
     QCOMPARE(added.count(), 0);
+    // The engine's cookie arrived with its attributes.
+    const QList<HttpCookie> kept = m_cookies->AllCookies();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.constFirst().Domain(), origin.host());
+    QCOMPARE(kept.constFirst().Path(), QStringLiteral("/"));
+    QVERIFY(kept.constFirst().IsHttpOnly());
+    QVERIFY(!kept.constFirst().IsSessionCookie());
 }
 
 void TestExplorer::rightClickShowsNoMenu()
@@ -387,9 +394,9 @@ void TestExplorer::keysThePageLeavesReachTheWindow()
 
 void TestExplorer::hiddenPageIsReleasedAndComesBack()
 {
-    QNetworkCookie session("SESSION", "abc123");
-    session.setDomain(QStringLiteral("127.0.0.1"));
-    session.setPath(QStringLiteral("/"));
+    HttpCookie session("SESSION", "abc123");
+    session.SetDomain(QStringLiteral("127.0.0.1"));
+    session.SetPath(QStringLiteral("/"));
     m_cookies->Insert(session);
     m_explorer->SetReleaseWhenHidden(300);
     QVERIFY(LoadLinks());

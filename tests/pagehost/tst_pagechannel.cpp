@@ -23,44 +23,44 @@ private Q_SLOTS:
 
 void TestPageChannel::cookieCrossesUnchanged_data()
 {
-    QTest::addColumn<QNetworkCookie>("cookie");
-    QNetworkCookie hostOnly("QL_CU", "a1b2=c3");
-    hostOnly.setDomain(QStringLiteral("127.0.0.1"));
-    hostOnly.setPath(QStringLiteral("/"));
+    QTest::addColumn<HttpCookie>("cookie");
+    HttpCookie hostOnly("QL_CU", "a1b2=c3");
+    hostOnly.SetDomain(QStringLiteral("127.0.0.1"));
+    hostOnly.SetPath(QStringLiteral("/"));
     QTest::newRow("host only") << hostOnly;
-    QNetworkCookie domain("SESSION", "abc");
-    domain.setDomain(QStringLiteral(".orvo.example"));
-    domain.setPath(QStringLiteral("/messenger"));
+    HttpCookie domain("SESSION", "abc");
+    domain.SetDomain(QStringLiteral(".orvo.example"));
+    domain.SetPath(QStringLiteral("/messenger"));
     QTest::newRow("domain and subdomains") << domain;
-    QNetworkCookie lasting("keep", "1");
-    lasting.setDomain(QStringLiteral("127.0.0.1"));
-    lasting.setPath(QStringLiteral("/"));
-    lasting.setSecure(true);
-    lasting.setHttpOnly(true);
-    lasting.setExpirationDate(QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9), Qt::UTC));
-    lasting.setSameSitePolicy(QNetworkCookie::SameSite::Strict);
+    HttpCookie lasting("keep", "1");
+    lasting.SetDomain(QStringLiteral("127.0.0.1"));
+    lasting.SetPath(QStringLiteral("/"));
+    lasting.SetSecure(true);
+    lasting.SetHttpOnly(true);
+    lasting.SetExpiry(QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    lasting.SetSameSitePolicy(HttpCookie::SameSite::Strict);
     QTest::newRow("secure, http only, expiring") << lasting;
-    QNetworkCookie spaced("note", "a b;c");
-    spaced.setDomain(QStringLiteral("127.0.0.1"));
-    spaced.setPath(QStringLiteral("/"));
+    HttpCookie spaced("note", "a b;c");
+    spaced.SetDomain(QStringLiteral("127.0.0.1"));
+    spaced.SetPath(QStringLiteral("/"));
     QTest::newRow("value to be quoted") << spaced;
 }
 
 void TestPageChannel::cookieCrossesUnchanged()
 {
-    QFETCH(QNetworkCookie, cookie);
-    const QList<QNetworkCookie> crossed = PageChannel::CookiesFromList(PageChannel::CookiesToList({cookie}));
+    QFETCH(HttpCookie, cookie);
+    const QList<HttpCookie> crossed = PageChannel::CookiesFromList(PageChannel::CookiesToList({cookie}));
     QCOMPARE(crossed.size(), 1);
-    const QNetworkCookie &got = crossed.constFirst();
-    QCOMPARE(got.name(), cookie.name());
-    QCOMPARE(got.value(), cookie.value());
+    const HttpCookie &got = crossed.constFirst();
+    QCOMPARE(got.Name(), cookie.Name());
+    QCOMPARE(got.Value(), cookie.Value());
     // A leading dot is what tells a domain cookie from a host-only one.
-    QCOMPARE(got.domain(), cookie.domain());
-    QCOMPARE(got.path(), cookie.path());
-    QCOMPARE(got.isSecure(), cookie.isSecure());
-    QCOMPARE(got.isHttpOnly(), cookie.isHttpOnly());
-    QCOMPARE(got.expirationDate(), cookie.expirationDate());
-    QCOMPARE(got.sameSitePolicy(), cookie.sameSitePolicy());
+    QCOMPARE(got.Domain(), cookie.Domain());
+    QCOMPARE(got.Path(), cookie.Path());
+    QCOMPARE(got.IsSecure(), cookie.IsSecure());
+    QCOMPARE(got.IsHttpOnly(), cookie.IsHttpOnly());
+    QCOMPARE(got.Expiry(), cookie.Expiry());
+    QCOMPARE(got.SameSitePolicy(), cookie.SameSitePolicy());
 }
 
 void TestPageChannel::framesComeOutWhole()

@@ -255,9 +255,9 @@ void TestPageProcess::cookiesBothWays()
     QVERIFY(Show(QStringLiteral("/messenger/?todo_visible=1")));
     const QUrl origin(m_hosts.Root(HostRole::CalendarHost) + QStringLiteral("/"));
     // Set by the program: the page sees it.
-    QNetworkCookie fromProgram("fromProgram", "1");
-    fromProgram.setDomain(origin.host());
-    fromProgram.setPath(QStringLiteral("/"));
+    HttpCookie fromProgram("fromProgram", "1");
+    fromProgram.SetDomain(origin.host());
+    fromProgram.SetPath(QStringLiteral("/"));
     m_http->Cookies().Insert(fromProgram);
     QTRY_VERIFY_WITH_TIMEOUT(
         Probe(QStringLiteral("document.cookie")).contains(QLatin1String("fromProgram=1")), 10000);

@@ -36,7 +36,7 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_BUILD_BENCH=ON -DORVO_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target app_window_bench bare_window bare_page pss_among orvoservice Orvowatch \
-    OrvoPageHost orvopagehost orvorequest -j "$(nproc)" >/dev/null
+    OrvoKeychain OrvoPageHost orvopagehost orvorequest -j "$(nproc)" >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=xcb
 

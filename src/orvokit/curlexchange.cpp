@@ -121,7 +121,9 @@ HttpReply CurlExchange::Perform(const HttpExchange &exchange)
     api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, exchange.totalTimeoutMs)));
     api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!exchange.caFile.isEmpty()) {
+    // Only an https exchange verifies a peer: a plain one reads and copies no certificates. (Redirects are
+    // followed hop by hop, each an exchange of its own, so a plain request never turns into a secure one.)
+    if (!exchange.caFile.isEmpty() && exchange.url.scheme() == QLatin1String("https")) {
         const QByteArray &bundle = CombinedCaBundle(api, curl, exchange.caFile);
         curl_blob blob{const_cast<char *>(bundle.constData()), size_t(bundle.size()), CURL_BLOB_COPY};
         api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);

@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include <winsock2.h>
 #include <afunix.h>
@@ -44,9 +46,9 @@ bool LocalAddress(const QString &path, sockaddr_un *address, int *length)
     const QByteArray name = QDir::toNativeSeparators(path).toUtf8();
     if (name.isEmpty() || name.size() >= qsizetype(sizeof address->sun_path))
         return false;
-    ::memset(address, 0, sizeof *address);
+    std::memset(address, 0, sizeof *address);
     address->sun_family = AF_UNIX;
-    ::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
     *length = int(sizeof *address);
     return true;
 }

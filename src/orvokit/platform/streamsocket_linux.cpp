@@ -32,6 +32,19 @@ int Descriptor(qintptr descriptor)
     return static_cast<int>(descriptor);
 }
 
+// A new local socket and the address of `path`; -1 with `error` set when either cannot be had.
+int OpenLocalSocket(const QString &path, sockaddr_un *address, socklen_t *length, int *error)
+{
+    if (!LocalAddress(path, address, length)) {
+        *error = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        *error = errno;
+    return fd;
+}
+
 } // namespace
 
 namespace SocketSystem {
@@ -77,15 +90,9 @@ qintptr OpenLocal(const QString &path, int *error)
 {
     sockaddr_un address;
     socklen_t length = 0;
-    if (!LocalAddress(path, &address, &length)) {
-        *error = ENAMETOOLONG;
+    const int fd = OpenLocalSocket(path, &address, &length, error);
+    if (fd < 0)
         return kNone;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        *error = errno;
-        return kNone;
-    }
     // A local connect is over at once: it is taken into the listener's backlog or refused.
     int result;
     do
@@ -166,13 +173,10 @@ qintptr Listen(const QString &path, QString *errorString)
 {
     sockaddr_un address;
     socklen_t length = 0;
-    if (!LocalAddress(path, &address, &length)) {
-        *errorString = QStringLiteral("the socket's path is too long");
-        return kNone;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int error = 0;
+    const int fd = OpenLocalSocket(path, &address, &length, &error);
     if (fd < 0) {
-        *errorString = QString::fromLocal8Bit(std::strerror(errno));
+        *errorString = QString::fromLocal8Bit(std::strerror(error));
         return kNone;
     }
     ::unlink(address.sun_path);

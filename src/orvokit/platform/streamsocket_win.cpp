@@ -53,6 +53,19 @@ bool LocalAddress(const QString &path, sockaddr_un *address, int *length)
     return true;
 }
 
+// A new local socket and the address of `path`; INVALID_SOCKET with `error` set when either cannot be had.
+SOCKET OpenLocalSocket(const QString &path, sockaddr_un *address, int *length, int *error)
+{
+    if (!StartWinsock() || !LocalAddress(path, address, length)) {
+        *error = ENAMETOOLONG;
+        return INVALID_SOCKET;
+    }
+    const SOCKET socket = ::WSASocketW(AF_UNIX, SOCK_STREAM, 0, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+    if (socket == INVALID_SOCKET)
+        *error = ::WSAGetLastError();
+    return socket;
+}
+
 } // namespace
 
 namespace SocketSystem {
@@ -102,15 +115,9 @@ qintptr OpenLocal(const QString &path, int *error)
 {
     sockaddr_un address;
     int length = 0;
-    if (!StartWinsock() || !LocalAddress(path, &address, &length)) {
-        *error = ENAMETOOLONG;
+    const SOCKET socket = OpenLocalSocket(path, &address, &length, error);
+    if (socket == INVALID_SOCKET)
         return kNone;
-    }
-    const SOCKET socket = ::WSASocketW(AF_UNIX, SOCK_STREAM, 0, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
-    if (socket == INVALID_SOCKET) {
-        *error = ::WSAGetLastError();
-        return kNone;
-    }
     if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), length) != 0) {
         *error = ::WSAGetLastError();
         ::closesocket(socket);
@@ -175,13 +182,10 @@ qintptr Listen(const QString &path, QString *errorString)
 {
     sockaddr_un address;
     int length = 0;
-    if (!StartWinsock() || !LocalAddress(path, &address, &length)) {
-        *errorString = QStringLiteral("the socket's path is too long");
-        return kNone;
-    }
-    const SOCKET socket = ::WSASocketW(AF_UNIX, SOCK_STREAM, 0, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+    int error = 0;
+    const SOCKET socket = OpenLocalSocket(path, &address, &length, &error);
     if (socket == INVALID_SOCKET) {
-        *errorString = QStringLiteral("no socket (%1)").arg(::WSAGetLastError());
+        *errorString = QStringLiteral("no socket (%1)").arg(error);
         return kNone;
     }
     ::DeleteFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
@@ -191,7 +195,6 @@ qintptr Listen(const QString &path, QString *errorString)
         ::closesocket(socket);
         return kNone;
     }
-    int error = 0;
     const qintptr descriptor = NonBlocking(socket, &error);
     if (descriptor == kNone)
         *errorString = QStringLiteral("cannot listen (%1)").arg(error);

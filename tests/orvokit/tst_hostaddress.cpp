@@ -8,6 +8,8 @@ class TestHostAddress : public QObject
 private Q_SLOTS:
     void hostKind_data();
     void hostKind();
+    void dottedIpv4_data();
+    void dottedIpv4();
 };
 
 // Each row: a host as QUrl::host() gives it, whether it is an address and whether that is this machine.
@@ -38,6 +40,27 @@ void TestHostAddress::hostKind()
     QFETCH(bool, loopback);
     QCOMPARE(IsAddressLiteral(host), address);
     QCOMPARE(IsLoopbackAddress(host), loopback);
+}
+
+void TestHostAddress::dottedIpv4_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("address") << "192.168.10.5" << true;
+    QTest::newRow("bounds") << "0.0.0.255" << true;
+    QTest::newRow("part too large") << "1.2.3.256" << false;
+    QTest::newRow("three parts") << "10.0.1" << false;
+    QTest::newRow("empty part") << "10..0.1" << false;
+    QTest::newRow("sign") << "10.0.0.+1" << false;
+    QTest::newRow("name") << "localhost" << false;
+    QTest::newRow("blank around") << " 10.0.0.1" << false;
+}
+
+void TestHostAddress::dottedIpv4()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(ParseIpv4(text), valid);
 }
 
 QTEST_GUILESS_MAIN(TestHostAddress)

@@ -13,32 +13,9 @@ class TestStreamSocket : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void dottedIpv4_data();
-    void dottedIpv4();
     void refusedConnectIsReportedFromTheEventLoop();
     void listenerIsThisUsersAloneAndLeavesNoName();
 };
-
-void TestStreamSocket::dottedIpv4_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("address") << "192.168.10.5" << true;
-    QTest::newRow("bounds") << "0.0.0.255" << true;
-    QTest::newRow("part too large") << "1.2.3.256" << false;
-    QTest::newRow("three parts") << "10.0.1" << false;
-    QTest::newRow("empty part") << "10..0.1" << false;
-    QTest::newRow("sign") << "10.0.0.+1" << false;
-    QTest::newRow("name") << "localhost" << false;
-    QTest::newRow("blank around") << " 10.0.0.1" << false;
-}
-
-void TestStreamSocket::dottedIpv4()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QCOMPARE(StreamSocket::IsDottedIpv4(text), valid);
-}
 
 void TestStreamSocket::refusedConnectIsReportedFromTheEventLoop()
 {

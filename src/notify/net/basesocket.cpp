@@ -1,5 +1,6 @@
 #include "notify/net/basesocket.h"
 
+#include "orvokit/hostaddress.h"
 #include "orvokit/platform/streamsocket.h"
 #include "orvokit/timerdriver.h"
 
@@ -57,7 +58,7 @@ bool CBaseSocket::StartConnect(const QString &host, int port)
     if (m_socket)
         return false;
     // The directory hands out dotted IPv4 text; a name is never looked up here.
-    if (!StreamSocket::IsDottedIpv4(host) || port <= 0 || port > 65535)
+    if (!ParseIpv4(host) || port <= 0 || port > 65535)
         return false;
 
     m_socket = new StreamSocket(this);

@@ -1,37 +1,13 @@
 #include "orvokit/platform/streamsocket.h"
 
+#include "orvokit/hostaddress.h"
 #include "orvokit/platform/streamsocket_p.h"
 
 #include <QSocketNotifier>
-#include <QStringList>
 
 #include <cerrno>
 
 namespace {
-
-// Dotted IPv4 text, four decimal parts of 0..255, to a host-order address.
-bool ParseDottedIpv4(const QString &text, quint32 *address)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    quint32 value = 0;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        uint byte = 0;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-            byte = byte * 10 + uint(c.unicode() - '0');
-        }
-        if (byte > 255)
-            return false;
-        value = value << 8 | byte;
-    }
-    *address = value;
-    return true;
-}
 
 // Deleted from the event loop: a notifier may be the sender of the signal being handled.
 void Retire(QSocketNotifier *&notifier)
@@ -45,12 +21,6 @@ void Retire(QSocketNotifier *&notifier)
 }
 
 } // namespace
-
-bool StreamSocket::IsDottedIpv4(const QString &text)
-{
-    quint32 address = 0;
-    return ParseDottedIpv4(text, &address);
-}
 
 StreamSocket::StreamSocket(QObject *parent)
     : QObject(parent)
@@ -69,7 +39,7 @@ bool StreamSocket::ConnectTcp4(const QString &address, quint16 port)
     quint32 ipv4 = 0;
     bool pending = false;
     int error = 0;
-    if (ParseDottedIpv4(address, &ipv4))
+    if (ParseIpv4(address, &ipv4))
         m_descriptor = SocketSystem::OpenTcp4(ipv4, port, &pending, &error);
     else
         error = EINVAL;

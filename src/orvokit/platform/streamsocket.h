@@ -27,8 +27,6 @@ public:
     // never from inside this call. False when `address` is not dotted IPv4 (no name is looked up) or no
     // socket could be made; failed() then follows as well.
     bool ConnectTcp4(const QString &address, quint16 port);
-    // Four decimal parts of 0..255, nothing else.
-    static bool IsDottedIpv4(const QString &text);
     // Connects to the local socket at `path`, at once: true when connected.
     bool ConnectLocal(const QString &path);
 

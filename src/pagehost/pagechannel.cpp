@@ -36,22 +36,25 @@ void PageChannel::Send(Message type, const QVariantList &arguments)
 
 void PageChannel::Pump()
 {
-    while (IsOpen() && !m_outgoing.isEmpty()) {
-        const qint64 written = m_socket->Write(m_outgoing.constData(), m_outgoing.size());
+    while (IsOpen() && m_sent < m_outgoing.size()) {
+        const qint64 written = m_socket->Write(m_outgoing.constData() + m_sent, m_outgoing.size() - m_sent);
         if (written < 0) {
             End();
             return;
         }
         if (written == 0)
             return; // writable() brings the rest
-        m_outgoing.remove(0, written);
+        m_sent += written;
     }
+    // All taken: the buffer starts again (a large frame is not moved down once per part taken).
+    m_outgoing.clear();
+    m_sent = 0;
 }
 
 void PageChannel::Flush(int ms)
 {
     const QDeadlineTimer deadline(ms);
-    while (IsOpen() && !m_outgoing.isEmpty()) {
+    while (IsOpen() && m_sent < m_outgoing.size()) {
         if (!m_socket->WaitForWritable(int(deadline.remainingTime())))
             return;
         Pump();
@@ -64,6 +67,7 @@ void PageChannel::End()
         return;
     m_closed = true;
     m_outgoing.clear();
+    m_sent = 0;
     if (m_socket)
         m_socket->Close();
     // After what arrived before it.

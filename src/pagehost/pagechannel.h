@@ -89,6 +89,7 @@ private:
     QPointer<StreamSocket> m_socket;
     QByteArray m_buffer;
     QByteArray m_outgoing;
+    qsizetype m_sent = 0; // of m_outgoing, taken by the socket
     QList<Received> m_inbox;
     bool m_closed = false;
 };

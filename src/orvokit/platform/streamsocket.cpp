@@ -59,8 +59,7 @@ bool StreamSocket::ConnectTcp4(const QString &address, quint16 port)
     m_state = State::Connecting;
     // The socket turns writable when the connect is over, at once when it already is: either way the
     // outcome is judged from the event loop.
-    m_writeNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Write, this);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, &StreamSocket::OnWritable);
+    WatchWritable();
     return true;
 }
 
@@ -91,6 +90,15 @@ void StreamSocket::Watch()
 {
     m_readNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &StreamSocket::readable);
+}
+
+void StreamSocket::WatchWritable()
+{
+    if (!m_writeNotifier) {
+        m_writeNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Write, this);
+        connect(m_writeNotifier, &QSocketNotifier::activated, this, &StreamSocket::OnWritable);
+    }
+    m_writeNotifier->setEnabled(true);
 }
 
 void StreamSocket::OnWritable()
@@ -136,12 +144,7 @@ qint64 StreamSocket::Write(const char *data, qint64 size)
         return -1;
     }
     if (count < size) {
-        // The rest waits until the system takes more.
-        if (!m_writeNotifier) {
-            m_writeNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Write, this);
-            connect(m_writeNotifier, &QSocketNotifier::activated, this, &StreamSocket::OnWritable);
-        }
-        m_writeNotifier->setEnabled(true);
+        WatchWritable(); // the rest waits until the system takes more
     }
     return count;
 }

@@ -61,6 +61,8 @@ private:
     // Takes over a connected descriptor.
     void Adopt(qintptr descriptor);
     void Watch();
+    // OnWritable when the socket next takes bytes (or its connect is over).
+    void WatchWritable();
     void OnWritable();
     void Fail(int error);
     void Release();

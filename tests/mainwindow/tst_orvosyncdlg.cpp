@@ -1112,9 +1112,11 @@ void TestOrvoSyncDlg::serviceEventsReachTheirWindows()
     QCOMPARE(mail->findChild<QAbstractButton *>(u"IDC_THIRD_TEXT"_s)->text(), u"김철수"_s);
     QVERIFY(mail->OpenAddress().contains(u"/quillo/Index.orvo?error=login&COMMAND=view&MSGID="_s));
 
-    // The service's alarm falls due: a pop-up while AlarmMode is 0.
+    // The service's alarm falls due: a pop-up while AlarmMode is 0. Only the first alarm is kept: the demo
+    // data's others may fall due within the minutes this test moves the clock on.
     QVERIFY(!rig.window->Alarms().empty());
     const dataAlarm due = rig.window->Alarms().front();
+    rig.window->Alarms().erase(std::next(rig.window->Alarms().begin()), rig.window->Alarms().end());
     rig.now = due.alarmAt;
     rig.window->FireDueAlarms();
     QCOMPARE(popups().size(), 1);

@@ -25,8 +25,9 @@ public:
     enum TimerId : int { kConnectTimer = 5001 };
     // Bytes read from the socket per readable event.
     static constexpr int kReadChunk = 8192;
-    // The error OnConnectError gets when the connect timer ends an attempt.
-    static constexpr int kErrorTimedOut = 1;
+    // The error OnConnectError gets when the connect timer ends an attempt: the C library's number for a
+    // connect that timed out. The hooks' other errors are the socket's (errno, WSAGetLastError).
+    static constexpr int kErrorTimedOut = ETIMEDOUT;
 
     explicit CBaseSocket(TimerDriver &timers, QObject *parent = nullptr);
     ~CBaseSocket() override;

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void unreachableServerFollowsTheSchedule();
     void connectTimeOutMovesToTheNextAttempt();
     void signOffSendsOutOnlyWhenConnected();
+    void sendsTheSystemCannotTakeAtOnceArriveWhole();
     void closeSocketEndsPendingReconnect();
 };
 
@@ -374,6 +375,52 @@ void TestDeskNS::signOffSendsOutOnlyWhenConnected()
     QTest::qWait(100);
     QVERIFY(!server.m_server.hasPendingConnections());
     QVERIFY(!ns.IsConnected());
+}
+
+// The socket base alone, with a way to open a connection and a record of what the system took per call.
+class OpenSocket : public CBaseSocket
+{
+public:
+    using CBaseSocket::CBaseSocket;
+    using CBaseSocket::ConnectWithTimeout;
+
+    bool partialSeen = false;
+
+protected:
+    bool OnSent(std::string_view, int count) override
+    {
+        partialSeen = partialSeen || count < kPacketSize;
+        return true;
+    }
+
+public:
+    static constexpr int kPacketSize = 256 * 1024;
+};
+
+void TestDeskNS::sendsTheSystemCannotTakeAtOnceArriveWhole()
+{
+    // More than the loopback's buffers hold while the peer reads nothing: the send loop has to stop part-way
+    // through a packet and go on where it stopped when the socket takes more.
+    ScriptedServer server;
+    FakeTimerDriver timers;
+    OpenSocket socket(timers);
+    socket.ConnectWithTimeout(QStringLiteral("127.0.0.1"), server.Port(), 5000);
+    QTcpSocket *peer = server.Accept();
+    QVERIFY(peer);
+    QTRY_VERIFY(socket.IsConnected());
+
+    QByteArray expected;
+    for (int i = 0; i < 128; ++i) {
+        auto packet = std::make_unique<CPacket>();
+        packet->data.assign(std::size_t(OpenSocket::kPacketSize), char('A' + i % 26));
+        packet->data.replace(0, 8, QByteArray::number(i).rightJustified(8, '0').toStdString());
+        expected += QByteArray::fromStdString(packet->data);
+        socket.Send(std::move(packet), true);
+    }
+    QVERIFY(socket.partialSeen);
+    const QByteArray received = ScriptedServer::ReadAtLeast(peer, int(expected.size()), 20000);
+    QCOMPARE(received.size(), expected.size());
+    QVERIFY(received == expected);
 }
 
 void TestDeskNS::closeSocketEndsPendingReconnect()

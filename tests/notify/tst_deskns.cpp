@@ -381,9 +381,12 @@ void TestDeskNS::signOffSendsOutOnlyWhenConnected()
 class OpenSocket : public CBaseSocket
 {
 public:
+    static constexpr int kPacketSize = 256 * 1024;
+
     using CBaseSocket::CBaseSocket;
     using CBaseSocket::ConnectWithTimeout;
 
+    // The system took less than a whole packet at least once.
     bool partialSeen = false;
 
 protected:
@@ -392,9 +395,6 @@ protected:
         partialSeen = partialSeen || count < kPacketSize;
         return true;
     }
-
-public:
-    static constexpr int kPacketSize = 256 * 1024;
 };
 
 void TestDeskNS::sendsTheSystemCannotTakeAtOnceArriveWhole()

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "orvokit/httpcookie.h"
+#include "orvokit/platform/streamsocket.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
-
-#include "orvokit/platform/streamsocket.h"
 
 // The private channel between the program and its page process (orvopagehost): framed messages over a
 // local socket. Messages are handed on one by one from the event loop, never from inside the socket's

@@ -143,9 +143,8 @@ qint64 StreamSocket::Write(const char *data, qint64 size)
         m_error = error;
         return -1;
     }
-    if (count < size) {
+    if (count < size)
         WatchWritable(); // the rest waits until the system takes more
-    }
     return count;
 }
 
